@@ -8,6 +8,7 @@
 #include "db/ConnectionStrings.h"
 #include "db/DBManagerClass.h"
 #include "db/MyStoredProc.h"
+#include "import/RunCache.h"
 #include "import/Workbook.h"
 
 namespace quorvix {
@@ -44,7 +45,7 @@ std::string TrimControls(const std::string& text) {
 }
 
 TFrmWizard::TFrmWizard(IWizardView& view, TWizardEnvironment environment)
-    : view_(view), environment_(std::move(environment)) {}
+    : view_(view), environment_(std::move(environment)), runCache_(std::make_unique<TRunCache>()) {}
 
 TFrmWizard::~TFrmWizard() = default;
 

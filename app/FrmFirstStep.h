@@ -15,6 +15,7 @@
 namespace quorvix {
 
 class TItemCI;
+class TRunCache;
 class TStatusApp;
 class Workbook;
 class Worksheet;
@@ -116,7 +117,8 @@ public:
 private:
   void SetUpRunLog();
   void RunImport();
-  void ImportRow(const Worksheet& sheet, int row, int& attempted);
+  // True when the row's item was stored.
+  bool ImportRow(const Worksheet& sheet, int row, int& attempted);
   void StoreFollowUps(const Worksheet& sheet, int row, const TItemCI& item);
   void Reconnect();
   void EndRun();
@@ -149,6 +151,8 @@ private:
 
   std::function<void(const std::string&)> logObserver_;
   TImportSummary summary_;
+  // What the run in hand has already read; see import/RunCache.h.
+  std::unique_ptr<TRunCache> runCache_;
   // The row in hand: its record number and item name, for log lines that name them.
   int currentRecord_ = 0;
   std::string currentItemName_;

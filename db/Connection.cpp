@@ -78,8 +78,10 @@ void TDBConnection::Open() {
   dbmsName_ = InfoText(native_->dbc, SQL_DBMS_NAME);
   dbms_ = DbmsKindOf(dbmsName_);
   native_->searchEscape = InfoText(native_->dbc, SQL_SEARCH_PATTERN_ESCAPE);
-  native_->layerCommits = dbms_ == TDbmsKind::PostgreSQL;
+  native_->layerCommits = dbms_ == TDbmsKind::PostgreSQL && !savings_.autocommit;
   inTransaction_ = false;
+  statementTransaction_ = false;
+  descriptions_.clear();
   SetDriverAutoCommit(native_->layerCommits ? false : autoCommit_);
 }
 
@@ -95,12 +97,14 @@ void TDBConnection::Close() {
   if (!native_) return;
   auto native = std::move(native_);
   if (native->open) {
-    if (native->layerCommits || inTransaction_) {
+    if (native->layerCommits || inTransaction_ || statementTransaction_) {
       SQLEndTran(SQL_HANDLE_DBC, native->dbc.Get(), SQL_ROLLBACK);
     }
     SQLDisconnect(native->dbc.Get());
   }
   inTransaction_ = false;
+  statementTransaction_ = false;
+  descriptions_.clear();
 }
 
 void TDBConnection::StartTransaction() {
@@ -112,26 +116,69 @@ void TDBConnection::StartTransaction() {
 
 void TDBConnection::Commit() {
   auto& native = NativeHandles();
-  odbc::Check(SQLEndTran(SQL_HANDLE_DBC, native.dbc.Get(), SQL_COMMIT), native.dbc, "SQLEndTran");
-  inTransaction_ = false;
-  if (!native.layerCommits) SetDriverAutoCommit(autoCommit_);
+  try {
+    odbc::Check(SQLEndTran(SQL_HANDLE_DBC, native.dbc.Get(), SQL_COMMIT), native.dbc, "SQLEndTran");
+  } catch (const DatabaseError&) {
+    // Nothing of the transaction stays half done, and the connection can start another.
+    SQLEndTran(SQL_HANDLE_DBC, native.dbc.Get(), SQL_ROLLBACK);
+    try {
+      EndTransaction();
+    } catch (const DatabaseError&) {
+      // The commit's error is the one the caller hears of.
+    }
+    throw;
+  }
+  EndTransaction();
 }
 
 void TDBConnection::Rollback() {
   auto& native = NativeHandles();
   const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, native.dbc.Get(), SQL_ROLLBACK);
-  inTransaction_ = false;
-  if (!native.layerCommits) SetDriverAutoCommit(autoCommit_);
+  EndTransaction();
   odbc::Check(rc, native.dbc, "SQLEndTran");
 }
 
+void TDBConnection::EndTransaction() {
+  inTransaction_ = false;
+  if (!native_->layerCommits) SetDriverAutoCommit(autoCommit_);
+}
+
+void TDBConnection::StatementStarting(bool needsTransaction) {
+  if (!needsTransaction || inTransaction_ || !Connected()) return;
+  if (dbms_ != TDbmsKind::PostgreSQL || native_->layerCommits) return;
+  SetDriverAutoCommit(false);
+  statementTransaction_ = true;
+}
+
 void TDBConnection::StatementDone(bool succeeded) {
-  if (!Connected() || !native_->layerCommits || inTransaction_) return;
-  if (succeeded) {
-    odbc::Check(SQLEndTran(SQL_HANDLE_DBC, native_->dbc.Get(), SQL_COMMIT), native_->dbc, "SQLEndTran");
-  } else {
-    SQLEndTran(SQL_HANDLE_DBC, native_->dbc.Get(), SQL_ROLLBACK);
+  if (!Connected()) {
+    statementTransaction_ = false;
+    return;
   }
+  const bool layerCommits = native_->layerCommits && !inTransaction_;
+  if (!statementTransaction_ && !layerCommits) return;
+  statementTransaction_ = false;
+  const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, native_->dbc.Get(), succeeded ? SQL_COMMIT : SQL_ROLLBACK);
+  if (succeeded) {
+    if (!native_->layerCommits) SetDriverAutoCommit(autoCommit_);
+    odbc::Check(rc, native_->dbc, "SQLEndTran");
+  } else if (!native_->layerCommits) {
+    try {
+      SetDriverAutoCommit(autoCommit_);
+    } catch (const DatabaseError&) {
+      // The statement's own error is the one the caller hears of.
+    }
+  }
+}
+
+std::shared_ptr<const TProcDescription> TDBConnection::KnownDescription(const std::string& procName) const {
+  const auto found = descriptions_.find(procName);
+  return found == descriptions_.end() ? nullptr : found->second;
+}
+
+void TDBConnection::KeepDescription(const std::string& procName,
+                                    std::shared_ptr<const TProcDescription> description) {
+  if (savings_.describeOnce && Connected()) descriptions_[procName] = std::move(description);
 }
 
 }  // namespace quorvix

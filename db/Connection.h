@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -12,15 +13,28 @@ enum class TEngineKind { SqlServer, Oracle };
 // The database product that answered once connected; it decides the call syntax.
 enum class TDbmsKind { Unknown, SqlServer, Oracle, PostgreSQL };
 
+struct TProcDescription;
+
+// What the program keeps and groups to save round trips to the database. All on is how
+// the program runs; the import benchmark turns them off to measure, side by side, the
+// way every statement went before.
+struct TRoundTripSavings {
+  bool describeOnce = true;     // a procedure is described once per connection
+  bool autocommit = true;       // PostgreSQL: a statement without a cursor result runs in
+                                // autocommit, not in a transaction of its own
+  bool rowTransactions = true;  // an import row's statements run in one transaction
+  bool runCache = true;         // an import run reads a name or an id once
+};
+
 // One database connection over ODBC: an SQL Server connection (engine SqlServer) or an
 // Oracle session (engine Oracle). The connect string is one of the two forms that users'
 // entries build (see ConnectionStrings.h); it is kept in memory only and never appears in
 // an error text. The ODBC driver is named by SetDriverName before Open.
 //
 // Work is committed after each statement (auto-commit) unless a transaction was
-// started. Against PostgreSQL the driver runs with auto-commit off, because refcursor
-// results live only inside a transaction, and the layer commits after each statement
-// itself; the effect for callers is the same.
+// started. Against PostgreSQL a statement whose results come as refcursors runs in a
+// transaction of its own, because a refcursor lives only inside one; the effect for
+// callers is the same.
 class TDBConnection {
 public:
   explicit TDBConnection(TEngineKind engine);
@@ -40,6 +54,8 @@ public:
   bool Direct() const { return direct_; }
   void SetDriverName(std::string name) { driverName_ = std::move(name); }
   const std::string& DriverName() const { return driverName_; }
+  void SetSavings(const TRoundTripSavings& savings) { savings_ = savings; }
+  const TRoundTripSavings& Savings() const { return savings_; }
 
   // Raises DatabaseError with the driver's text on a failed login.
   void Open();
@@ -58,18 +74,29 @@ public:
   struct Native;  // the ODBC handles; see db/OdbcConnection.h
   Native& NativeHandles();
 
-  // Called after each statement's execution (odbc::Run): commits (or, after a failure,
-  // rolls back) the statement's work when the layer commits for the driver.
+  // Around each statement's execution (odbc::Run). A statement that needs a transaction
+  // (its results are refcursors) and finds none gets one of its own, committed (or, after
+  // a failure, rolled back) when it is done.
+  void StatementStarting(bool needsTransaction);
   void StatementDone(bool succeeded);
+
+  // The descriptions of the procedures called on this connection, by the name the caller
+  // gave; forgotten when the connection closes or opens again.
+  std::shared_ptr<const TProcDescription> KnownDescription(const std::string& procName) const;
+  void KeepDescription(const std::string& procName, std::shared_ptr<const TProcDescription> description);
 
 private:
   void SetDriverAutoCommit(bool on);
+  void EndTransaction();
 
   TEngineKind engine_;
   bool loginPrompt_ = true;
   bool autoCommit_ = true;
   bool direct_ = false;
   bool inTransaction_ = false;
+  bool statementTransaction_ = false;
+  TRoundTripSavings savings_;
+  std::map<std::string, std::shared_ptr<const TProcDescription>> descriptions_;
   std::string connectString_;
   std::string driverName_;
   TDbmsKind dbms_ = TDbmsKind::Unknown;

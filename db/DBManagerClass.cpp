@@ -37,6 +37,7 @@ void TDBManager::Connect(const std::string& connectionString, const std::string&
     Connection = connection;
     connection->SetLoginPrompt(false);
     connection->SetConnectString(connectionString);
+    connection->SetSavings(savings_);
     connection->SetDriverName(ChooseOdbcDriver(TEngineKind::SqlServer, settingsFolder_));
     connection->Open();
   } else if (engine == "ORACLE") {
@@ -48,6 +49,7 @@ void TDBManager::Connect(const std::string& connectionString, const std::string&
     connection->SetConnectString(connectionString);
     connection->SetAutoCommit(true);
     connection->SetDirect(OracleDirectMode(login.server));
+    connection->SetSavings(savings_);
     connection->SetDriverName(ChooseOdbcDriver(TEngineKind::Oracle, settingsFolder_));
     connection->Open();
   }
@@ -108,6 +110,21 @@ void TDBManager::CloseDataSet(TDataSet& dataSet) {
   } else {
     dataSet.Close();
   }
+}
+
+void TDBManager::StartTransaction() {
+  if (!Connection) throw DatabaseError("Not connected to the database");
+  Connection->StartTransaction();
+}
+
+void TDBManager::Commit() {
+  if (!Connection) throw DatabaseError("Not connected to the database");
+  Connection->Commit();
+}
+
+void TDBManager::Rollback() {
+  if (!Connection) throw DatabaseError("Not connected to the database");
+  Connection->Rollback();
 }
 
 }  // namespace quorvix

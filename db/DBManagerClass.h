@@ -44,6 +44,12 @@ public:
   void ExecuteQuery(TQuery& query);
   void CloseDataSet(TDataSet& dataSet);
 
+  // A transaction on the current connection: what runs until Commit or Rollback is kept
+  // or undone as a whole.
+  void StartTransaction();
+  void Commit();
+  void Rollback();
+
   const std::string& GetEngine() const { return Engine; }
   const std::shared_ptr<TDBConnection>& GetConnection() const { return Connection; }
 
@@ -51,6 +57,11 @@ public:
   // and "ORACLE" name the ODBC driver of each engine); /etc unless set.
   void SetSettingsFolder(std::filesystem::path folder) { settingsFolder_ = std::move(folder); }
   const std::filesystem::path& SettingsFolder() const { return settingsFolder_; }
+
+  // What connections made from now on keep and group to save round trips (all on unless
+  // a benchmark measures the program without them).
+  void SetRoundTripSavings(const TRoundTripSavings& savings) { savings_ = savings; }
+  const TRoundTripSavings& RoundTripSavings() const { return savings_; }
 
   // Statement tracing: wrappers and queries made while a tracer is set report every
   // execution to it.
@@ -66,6 +77,7 @@ private:
   std::shared_ptr<TDBConnection> Connection;
   std::filesystem::path settingsFolder_ = "/etc";
   std::shared_ptr<TStatementTracer> tracer_;
+  TRoundTripSavings savings_;
 };
 
 }  // namespace quorvix

@@ -10,7 +10,8 @@ struct TDBConnection::Native {
   odbc::Handle env;
   odbc::Handle dbc;
   bool open = false;
-  // PostgreSQL: the driver runs with auto-commit off and the layer commits.
+  // PostgreSQL without the autocommit saving: the driver runs with auto-commit off and
+  // the layer commits after each statement.
   bool layerCommits = false;
   std::string searchEscape;  // escape character of catalog search patterns
 };

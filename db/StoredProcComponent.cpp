@@ -83,12 +83,15 @@ struct FoundProc {
   std::string name;
 };
 
-// Looks the procedure up as written, then in lower and in upper case; the name is not
-// a pattern. SQL Server reports names with a ";n" group suffix, which is dropped.
-std::optional<FoundProc> FindProcedure(TDBConnection::Native& native, const std::string& schema,
+// Looks the procedure up as written, then in lower and in upper case; PostgreSQL, which
+// folds unquoted names to lower case, is asked in lower case first. The name is not a
+// pattern. SQL Server reports names with a ";n" group suffix, which is dropped.
+std::optional<FoundProc> FindProcedure(TDBConnection::Native& native, TDbmsKind dbms, const std::string& schema,
                                        const std::string& name) {
-  std::vector<std::string> candidates{name};
-  for (auto variant : {Lower(name), Upper(name)}) {
+  const auto tried = dbms == TDbmsKind::PostgreSQL ? std::vector{Lower(name), name, Upper(name)}
+                                                   : std::vector{name, Lower(name), Upper(name)};
+  std::vector<std::string> candidates;
+  for (const auto& variant : tried) {
     if (std::find(candidates.begin(), candidates.end(), variant) == candidates.end()) {
       candidates.push_back(variant);
     }
@@ -178,8 +181,7 @@ void TStoredProcComponent::SetStoredProcName(std::string name) {
 
 void TStoredProcComponent::UnPrepare() {
   prepared_ = false;
-  described_.clear();
-  callText_.clear();
+  description_.reset();
   params_.Clear();
 }
 
@@ -187,24 +189,38 @@ void TStoredProcComponent::Prepare() {
   if (prepared_) return;
   UnPrepare();
   if (!connection_) throw DatabaseError("The stored procedure " + procName_ + " has no connection");
+  auto description = connection_->KnownDescription(procName_);
+  if (!description) {
+    description = Describe();
+    connection_->KeepDescription(procName_, description);
+  }
+  description_ = std::move(description);
+  for (const auto& d : description_->params) {
+    if (!d.hidden) params_.CreateParam(d.dataType, d.name);
+  }
+  prepared_ = true;
+}
+
+std::shared_ptr<const TProcDescription> TStoredProcComponent::Describe() const {
   auto& native = connection_->NativeHandles();
+  const TDbmsKind dbms = connection_->Dbms();
   std::string schema;
   std::string name = procName_;
   if (const auto dot = procName_.rfind('.'); dot != std::string::npos) {
     schema = procName_.substr(0, dot);
     name = procName_.substr(dot + 1);
   }
-  const auto found = FindProcedure(native, schema, name);
+  const auto found = FindProcedure(native, dbms, schema, name);
   if (!found) throw DatabaseError("Stored procedure '" + procName_ + "' not found");
-  auto described = DescribeParameters(native, *found);
+  auto description = std::make_shared<TProcDescription>();
+  description->params = DescribeParameters(native, *found);
 
-  const TDbmsKind dbms = connection_->Dbms();
   const bool postgres = dbms == TDbmsKind::PostgreSQL;
   std::string procText = schema.empty() ? QuotedName(found->name, dbms)
                                         : QuotedName(found->schema, dbms) + "." + QuotedName(found->name, dbms);
   std::string markers;
   bool returnValue = false;
-  for (const auto& d : described) {
+  for (const auto& d : description->params) {
     if (d.direction == SQL_RETURN_VALUE) {
       returnValue = true;
       continue;
@@ -215,14 +231,10 @@ void TStoredProcComponent::Prepare() {
     markers += "?";
     if (postgres && PlainTypeName(d.typeName)) markers += "::" + d.typeName;
   }
-  callText_ = postgres ? "CALL " + procText + "(" + markers + ")"
-                       : std::string("{") + (returnValue ? "? = " : "") + "call " + procText +
-                             (markers.empty() ? "" : "(" + markers + ")") + "}";
-  described_ = std::move(described);
-  for (const auto& d : described_) {
-    if (!d.hidden) params_.CreateParam(d.dataType, d.name);
-  }
-  prepared_ = true;
+  description->callText = postgres ? "CALL " + procText + "(" + markers + ")"
+                                   : std::string("{") + (returnValue ? "? = " : "") + "call " + procText +
+                                         (markers.empty() ? "" : "(" + markers + ")") + "}";
+  return description;
 }
 
 void TStoredProcComponent::ExecProc() { Run(false); }
@@ -241,7 +253,8 @@ void TStoredProcComponent::Run(bool keepRows) {
   std::vector<int> visibleOf;  // index into params_ for each bound marker, -1 for cursors
   TTracedStatement trace{TTracedStatement::Kind::StoredProc, procName_, {}};
   int visible = 0;
-  for (const auto& d : described_) {
+  const auto& described = description_->params;
+  for (const auto& d : described) {
     if (d.hidden && !postgres) continue;
     odbc::BoundParam b;
     b.name = d.name;
@@ -267,9 +280,10 @@ void TStoredProcComponent::Run(bool keepRows) {
   if (tracer_) tracer_->Trace(trace);
 
   // Without a cursor parameter, PostgreSQL's only row is the outputs' echo: no result.
-  const bool hasCursor = std::any_of(described_.begin(), described_.end(),
+  const bool hasCursor = std::any_of(described.begin(), described.end(),
                                      [](const TProcParamDescription& d) { return d.hidden; });
-  auto rows = odbc::Run(*connection_, callText_, bound, {keepRows && (hasCursor || !postgres), true});
+  auto rows = odbc::Run(*connection_, description_->callText, bound,
+                        {keepRows && (hasCursor || !postgres), true, postgres && hasCursor});
 
   for (std::size_t i = 0; i < bound.size(); ++i) {
     if (visibleOf[i] < 0) continue;

@@ -23,6 +23,13 @@ struct TProcParamDescription {
   bool hidden = false;     // a cursor that only carries a result set
 };
 
+// A procedure as the database described it and the call built for it; the same for every
+// component of that procedure on one connection.
+struct TProcDescription {
+  std::vector<TProcParamDescription> params;
+  std::string callText;
+};
+
 // The stored-procedure component: one procedure on one connection, its parameters as the
 // database describes them, and the first result set of the last run as its rows.
 // Cursor parameters that only carry a result set are kept out of Params.
@@ -41,13 +48,13 @@ public:
   // Statement tracing: the tracer sees each execution's parameters as sent.
   void SetDebug(std::shared_ptr<TStatementTracer> tracer) { tracer_ = std::move(tracer); }
 
-  // Finds the procedure (as written, else in lower case, else in upper case), describes
-  // its parameters and builds the call. Raises DatabaseError when it cannot.
+  // Finds the procedure, describes its parameters and builds the call, once per
+  // connection: later components of the same procedure take the connection's copy. Every
+  // parameter starts unset either way. Raises DatabaseError when the procedure cannot be
+  // found or described.
   void Prepare();
   bool Prepared() const { return prepared_; }
   void UnPrepare();
-  const std::vector<TProcParamDescription>& Described() const { return described_; }
-  const std::string& CallText() const { return callText_; }
 
   TParams& Params() { return params_; }
   const TParams& Params() const { return params_; }
@@ -60,6 +67,7 @@ public:
   void Close() override;
 
 private:
+  std::shared_ptr<const TProcDescription> Describe() const;
   void Run(bool keepRows);
 
   TEngineKind kind_;
@@ -68,8 +76,7 @@ private:
   std::string procName_;
   bool fetchAll_ = false;
   bool prepared_ = false;
-  std::vector<TProcParamDescription> described_;
-  std::string callText_;
+  std::shared_ptr<const TProcDescription> description_;
   TParams params_;
 };
 

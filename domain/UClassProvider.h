@@ -76,8 +76,8 @@ private:
   std::string website_;
   std::string location_;
   std::string nit_;
-  std::unique_ptr<TReferenceLookup> city_;
-  std::unique_ptr<TReferenceLookup> country_;
+  TOwned<TReferenceLookup> city_;
+  TOwned<TReferenceLookup> country_;
   int vendorStatus_ = 1;
 };
 

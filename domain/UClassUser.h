@@ -109,7 +109,7 @@ private:
   int userId_ = 0;
   std::string name_;
   std::string userName_;
-  std::unique_ptr<TProfile> profile_;
+  TOwned<TProfile> profile_;
   TDateTime expirationDate_ = NoDate;
   std::string address1_;
   std::string address2_;
@@ -121,7 +121,7 @@ private:
   std::string fax_;
   std::string mobil_;
   std::string email_;
-  std::unique_ptr<TUser> immediateBoss_;
+  TOwned<TUser> immediateBoss_;
   std::string comments_;
   int ula_ = 0;
   int level_ = 0;
@@ -133,16 +133,16 @@ private:
   std::string identityType_;
   int rol1_ = 0;
   int rol2_ = 0;
-  std::unique_ptr<TReferenceLookup> department_;
-  std::unique_ptr<TReferenceLookup> numberDep_;
-  std::unique_ptr<TReferenceLookup> country_;
-  std::unique_ptr<TReferenceLookup> city_;
-  std::unique_ptr<TReferenceLookup> site_;
-  std::unique_ptr<TReferenceLookup> building_;
-  std::unique_ptr<TReferenceLookup> floor_;
-  std::unique_ptr<TReferenceLookup> company_;
-  std::unique_ptr<TReferenceLookup> charge_;
-  std::unique_ptr<TReferenceLookup> userStatus_;
+  TOwned<TReferenceLookup> department_;
+  TOwned<TReferenceLookup> numberDep_;
+  TOwned<TReferenceLookup> country_;
+  TOwned<TReferenceLookup> city_;
+  TOwned<TReferenceLookup> site_;
+  TOwned<TReferenceLookup> building_;
+  TOwned<TReferenceLookup> floor_;
+  TOwned<TReferenceLookup> company_;
+  TOwned<TReferenceLookup> charge_;
+  TOwned<TReferenceLookup> userStatus_;
 };
 
 }  // namespace quorvix

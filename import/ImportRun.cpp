@@ -18,6 +18,8 @@
 #include "domain/UClassProfileItem.h"
 #include "UCatalogueCategoryItem.h"
 #include "import/RowCells.h"
+#include "import/RowTransaction.h"
+#include "import/RunCache.h"
 #include "import/RunLogTexts.h"
 #include "import/Workbook.h"
 
@@ -76,6 +78,8 @@ void TFrmWizard::ImportarDatosExcel() {
 void TFrmWizard::RunImport() {
   summary_ = {};
   currentRecord_ = 0;
+  const TRoundTripSavings savings = TDBManager::Instance().RoundTripSavings();
+  runCache_->Start(savings.runCache);
   CategoryId = dtsCategory.Rows().FieldByName("FL_INT_TYPE_ITEM_ID").AsInteger();
   LoadVendors();
   ExcelApp = std::make_unique<Workbook>(Workbook::Open(TrimControls(view_.GetText(Control::btEditFileName))));
@@ -98,11 +102,24 @@ void TFrmWizard::RunImport() {
   for (int row = 3; row <= rowCount; ++row) {
     currentRecord_ = row - 2;
     ++summary_.rowsRead;
-    try {
-      ImportRow(sheet, row, attempted);
-    } catch (const ListError& error) {
-      ++summary_.failedRows;
-      SaveError(runlog::Format(runlog::ListError, std::string(error.what())));
+    {
+      // The row is stored whole or not at all; an error that ends the run rolls it back
+      // on its way out.
+      TRowTransaction transaction(savings.rowTransactions);
+      try {
+        const bool stored = ImportRow(sheet, row, attempted);
+        transaction.Commit();
+        if (stored) {
+          ++summary_.stored;
+          SaveError(runlog::Format(runlog::Stored, currentItemName_, row - 2));
+          view_.ProcessMessages();
+        }
+      } catch (const ListError& error) {
+        transaction.Rollback();
+        runCache_->Clear();
+        ++summary_.failedRows;
+        SaveError(runlog::Format(runlog::ListError, std::string(error.what())));
+      }
     }
     if (attempted >= ReconnectEvery && view_.GetText(Control::dxPickEditEngine) == "ORACLE") {
       attempted = 0;
@@ -126,6 +143,7 @@ void TFrmWizard::Reconnect() {
   auto& manager = TDBManager::Instance();
   manager.Disconnect();
   manager.Connect(ConnectionString, view_.GetText(Control::dxPickEditEngine));
+  runCache_->Clear();
   LoadVendors();
   FieldDefinitions = TCatalogueTypeCase::Instance().GetFields(ProjectId, TableName, CategoryId);
 }
@@ -168,7 +186,7 @@ void TFrmWizard::ReleaseAfterError(const std::exception& error) {
   }
 }
 
-void TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted) {
+bool TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted) {
   const CellReader cells(sheet, row);
   view_.SetAnimating(true);
   view_.SetEnabled(Control::cxelCBProject, false);
@@ -179,7 +197,7 @@ void TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted) {
   if (TConfigurationItemCatalogue::Instance().ExistsByName(-1, name, 1)) {
     ++summary_.namesTaken;
     SaveError(runlog::Format(runlog::NameTaken, name, row - 2));
-    return;
+    return false;
   }
   ++attempted;
 
@@ -190,15 +208,22 @@ void TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted) {
   if (!cells.Empty(ColRfId)) item->SetRfId(cells.Text(ColRfId));
   item->SetName(name);
 
+  auto& cache = *runCache_;
+  const bool caching = cache.Enabled();
   auto& statuses = TStatusAppCatalogue::Instance();
+  const auto statusById = [&](int statusId) {
+    return CopyOf(cache.statuses
+                      .Get(statusId, caching, [&] { return TRunCache::Keep(statuses.GetStatusById(statusId)); })
+                      .get());
+  };
   if (!cells.Empty(ColActualStatus)) {
     const std::string statusName = cells.Text(ColActualStatus);
     auto status = std::make_unique<TStatusApp>();
     const int statusId = FindStatusId(statusName);
     if (statusId == -1) {
       CreateStatus(statusName, *status, CategoryId);
-    } else {
-      statuses.FillStatusById(statusId, *status);
+    } else if (auto found = statusById(statusId)) {
+      status = std::move(found);
     }
     item->SetActualStatus(std::move(status));
   }
@@ -210,7 +235,7 @@ void TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted) {
       CreateStatus(statusName, *status, CategoryId);
       item->SetProgrammedStatus(std::move(status));
     } else {
-      item->SetProgrammedStatus(statuses.GetStatusById(statusId));
+      item->SetProgrammedStatus(statusById(statusId));
     }
   }
   if (!cells.Empty(ColModel)) item->SetModel(ResolveCode(cells.Text(ColModel), TCatalogueKind::Model));
@@ -219,12 +244,20 @@ void TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted) {
   if (!cells.Empty(ColPrice)) item->SetPrice(cells.Real(ColPrice));
   item->SetImpact(TImpact::Impact1);
   if (!cells.Empty(ColDescription)) item->SetDescription(cells.Text(ColDescription));
-  item->SetCategory(TCategoryItemCatalogue::Instance().GetCategory(CategoryId));
+  item->SetCategory(CopyOf(cache.categories
+                               .Get(CategoryId, caching,
+                                    [&] { return TRunCache::Keep(TCategoryItemCatalogue::Instance().GetCategory(CategoryId)); })
+                               .get()));
 
   auto& providers = TProviderCatalogue::Instance();
+  const auto providerById = [&](int vendorId) {
+    return CopyOf(cache.providers
+                      .Get(vendorId, caching, [&] { return TRunCache::Keep(providers.GetProviderById(vendorId)); })
+                      .get());
+  };
   if (!cells.Empty(ColManufacturer)) {
     if (auto vendorId = FindVendorId(cells.Text(ColManufacturer))) {
-      item->SetManufacturer(providers.GetProviderById(*vendorId));
+      item->SetManufacturer(providerById(*vendorId));
     } else {
       ++summary_.missingProviders;
       SaveError(runlog::Format(runlog::ManufacturerMissing, cells.Text(ColManufacturer), item->Name()));
@@ -232,7 +265,7 @@ void TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted) {
   }
   if (!cells.Empty(ColRetailer)) {
     if (auto vendorId = FindVendorId(cells.Text(ColRetailer))) {
-      item->SetRetailer(providers.GetProviderById(*vendorId));
+      item->SetRetailer(providerById(*vendorId));
     } else {
       ++summary_.missingProviders;
       SaveError(runlog::Format(runlog::RetailerMissing, cells.Text(ColRetailer), item->Name()));
@@ -240,21 +273,34 @@ void TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted) {
   }
 
   auto& references = TReferenceCatalogue::Instance();
+  using FindOperation = std::unique_ptr<TReferenceLookup> (TReferenceCatalogue::*)(const std::string&);
+  const auto codeRecord = [&](TCatalogueKind kind, FindOperation find, const std::string& codeValue) {
+    return CopyOf(cache.codeRecords
+                      .Get({kind, codeValue}, caching, [&] { return TRunCache::Keep((references.*find)(codeValue)); })
+                      .get());
+  };
   if (!cells.Empty(ColMeasureUnit)) {
     const std::string codeValue = ResolveCode(cells.Text(ColMeasureUnit), TCatalogueKind::MeasureUnit);
     // Without a code record the measure unit stays empty.
-    if (auto code = references.FindMeasureUnit(codeValue)) {
+    if (auto code = codeRecord(TCatalogueKind::MeasureUnit, &TReferenceCatalogue::FindMeasureUnit, codeValue)) {
       const int unitCode = cells.IntegerOf(ColMeasureUnit, code->CodeValue());
-      auto unit = std::make_unique<TMeasureUnit>();
-      TMeasureUnitCatalogue::Instance().FillMeasureUnitById(unitCode, *unit);
-      item->SetMeasureUnit(std::move(unit));
+      item->SetMeasureUnit(CopyOf(cache.measureUnits
+                                      .Get(unitCode, caching,
+                                           [&] {
+                                             auto unit = std::make_unique<TMeasureUnit>();
+                                             TMeasureUnitCatalogue::Instance().FillMeasureUnitById(unitCode, *unit);
+                                             return TRunCache::Keep(std::move(unit));
+                                           })
+                                      .get()));
     }
   }
   if (!cells.Empty(ColMeasureSize)) item->SetMeasureSize(cells.Text(ColMeasureSize));
   if (!cells.Empty(ColInCharge)) {
     int userId = 0;
     if (FindUserId(cells.Text(ColInCharge), userId)) {
-      item->SetInCharge(TUsersCatalogue::Instance().GetUserById(userId));
+      item->SetInCharge(CopyOf(
+          cache.users.Get(userId, caching, [&] { return TRunCache::Keep(TUsersCatalogue::Instance().GetUserById(userId)); })
+              .get()));
     } else {
       ++summary_.missingUsers;
       SaveError(runlog::Format(runlog::UserMissing, cells.Text(ColInCharge), item->Name()));
@@ -266,10 +312,12 @@ void TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted) {
   if (!cells.Empty(ColLicenseNumber)) item->SetLicenseNumber(cells.Text(ColLicenseNumber));
   if (!cells.Empty(ColUsefulLife)) item->SetUsefulLife(cells.Integer(ColUsefulLife));
   if (!cells.Empty(ColBrand)) {
-    item->SetBrand(references.FindBrand(ResolveCode(cells.Text(ColBrand), TCatalogueKind::Brand)));
+    item->SetBrand(codeRecord(TCatalogueKind::Brand, &TReferenceCatalogue::FindBrand,
+                              ResolveCode(cells.Text(ColBrand), TCatalogueKind::Brand)));
   }
   if (!cells.Empty(ColCostCenter)) {
-    auto costCenter = references.FindCostCenter(ResolveCode(cells.Text(ColCostCenter), TCatalogueKind::CostCenter));
+    auto costCenter = codeRecord(TCatalogueKind::CostCenter, &TReferenceCatalogue::FindCostCenter,
+                                 ResolveCode(cells.Text(ColCostCenter), TCatalogueKind::CostCenter));
     if (!costCenter) {
       ++summary_.missingCostCenters;
       SaveError(runlog::Format(runlog::CostCenterMissing, cells.Text(ColCostCenter), item->Name()));
@@ -282,7 +330,7 @@ void TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted) {
   for (const auto& location : LocationColumns) {
     if (cells.Empty(location.column)) continue;
     const std::string codeValue = ResolveCode(cells.Text(location.column), location.kind);
-    ((*profile).*location.set)((references.*location.find)(codeValue));
+    ((*profile).*location.set)(codeRecord(location.kind, location.find, codeValue));
   }
   if (!cells.Empty(ColAddress)) profile->SetAddress(cells.Text(ColAddress));
 
@@ -301,18 +349,20 @@ void TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted) {
   TConfigurationItemCatalogue::Instance().InsertItem(*item, *profile, message, resultCode);
   view_.ProcessMessages();
   if (resultCode == 0) {
-    ++summary_.stored;
     StoreFollowUps(sheet, row, *item);
-  } else if (resultCode == 1) {
+    return true;
+  }
+  if (resultCode == 1) {
     ++summary_.namesTaken;
     SaveError(runlog::Format(runlog::NameTaken, name, row - 2));
   } else {
     ++summary_.failedRows;
   }
+  return false;
 }
 
 // What is written once the item is stored: support links, additional values and the
-// CI-profile link.
+// CI-profile link. The "stored" line follows when the row's work is committed.
 void TFrmWizard::StoreFollowUps(const Worksheet& sheet, int row, const TItemCI& item) {
   const CellReader cells(sheet, row);
   const std::string itemId = std::to_string(item.CIId());
@@ -335,8 +385,6 @@ void TFrmWizard::StoreFollowUps(const Worksheet& sheet, int row, const TItemCI& 
   if (!cells.Empty(ColCiProfile)) {
     AddGroupProfile(ResolveCode(cells.Text(ColCiProfile), TCatalogueKind::CiProfile), itemId);
   }
-  SaveError(runlog::Format(runlog::Stored, item.Name(), row - 2));
-  view_.ProcessMessages();
 }
 
 }  // namespace quorvix

@@ -9,6 +9,7 @@
 #include "domain/UCatalogueStatusApp.h"
 #include "domain/UClassReferenceLookup.h"
 #include "domain/UClassStatusApp.h"
+#include "import/RunCache.h"
 #include "import/TextCompare.h"
 
 namespace quorvix {
@@ -67,6 +68,12 @@ std::optional<std::string> QueryCode(const std::string& text, TCatalogueKind kin
 }  // namespace
 
 std::string TFrmWizard::ResolveCode(const std::string& text, TCatalogueKind kind) {
+  if (runCache_->Enabled()) {
+    if (auto kept = runCache_->codes.Find({kind, text})) {
+      view_.ProcessMessages();
+      return *kept;
+    }
+  }
   auto codeValue = QueryCode(text, kind);
   const InsertOperation insert = InsertFor(kind);
   if (!codeValue && insert != nullptr) {
@@ -78,11 +85,16 @@ std::string TFrmWizard::ResolveCode(const std::string& text, TCatalogueKind kind
     codeValue = QueryCode(text, kind);
     view_.ProcessMessages();
   }
+  // A name the catalogue still lacks is asked again by the next row that has it.
+  if (codeValue && runCache_->Enabled()) runCache_->codes.Keep({kind, text}, *codeValue);
   view_.ProcessMessages();
   return codeValue.value_or("");
 }
 
 int TFrmWizard::FindStatusId(const std::string& name) {
+  if (runCache_->Enabled()) {
+    if (auto kept = runCache_->statusIds.Find(name)) return *kept;
+  }
   auto& manager = TDBManager::Instance();
   auto query = manager.CreateQuery();
   manager.SetQuerySQL(*query,
@@ -109,8 +121,10 @@ int TFrmWizard::FindStatusId(const std::string& name) {
   if (!linked) {
     std::string message;
     int resultCode = 0;
-    statuses.AddStatusToCategory(statusId, CategoryId, message, resultCode);
+    linked = statuses.AddStatusToCategory(statusId, CategoryId, message, resultCode);
   }
+  // A link that could not be made is tried again by the next row with this status.
+  if (linked && runCache_->Enabled()) runCache_->statusIds.Keep(name, statusId);
   return statusId;
 }
 
@@ -123,21 +137,25 @@ void TFrmWizard::CreateStatus(const std::string& name, TStatusApp& status, int c
   std::string message;
   int resultCode = 0;
   auto& statuses = TStatusAppCatalogue::Instance();
-  statuses.InsertStatus(status, ProjectId, message, resultCode);
-  statuses.AddStatusToCategory(status.StatusId(), categoryId, message, resultCode);
+  const bool inserted = statuses.InsertStatus(status, ProjectId, message, resultCode);
+  const bool linked = statuses.AddStatusToCategory(status.StatusId(), categoryId, message, resultCode);
+  if (inserted && linked && categoryId == CategoryId && runCache_->Enabled()) runCache_->statusIds.Keep(name, status.StatusId());
 }
 
 bool TFrmWizard::FindUserId(const std::string& name, int& userId) {
-  auto& manager = TDBManager::Instance();
-  auto query = manager.CreateQuery();
-  manager.SetQuerySQL(*query, "SELECT CODUSUARIO FROM USUARIOS WHERE UNAME = :name ORDER BY CODUSUARIO");
-  query->ParamByName("name").SetAsString(name);
-  manager.ExecuteQuery(*query);
-  if (query->IsEmpty()) {
-    return false;
-  }
-  userId = query->FieldByName("CODUSUARIO").AsInteger();
-  return true;
+  const std::optional<int> found = runCache_->userIds.Get(name, runCache_->Enabled(), [&]() -> std::optional<int> {
+    auto& manager = TDBManager::Instance();
+    auto query = manager.CreateQuery();
+    manager.SetQuerySQL(*query, "SELECT CODUSUARIO FROM USUARIOS WHERE UNAME = :name ORDER BY CODUSUARIO");
+    query->ParamByName("name").SetAsString(name);
+    manager.ExecuteQuery(*query);
+    if (query->IsEmpty()) {
+      return std::nullopt;
+    }
+    return query->FieldByName("CODUSUARIO").AsInteger();
+  });
+  if (found) userId = *found;
+  return found.has_value();
 }
 
 void TFrmWizard::LoadVendors() {
