@@ -15,6 +15,7 @@
 namespace quorvix {
 
 class TItemCI;
+class TRowTransaction;
 class TRunCache;
 class TStatusApp;
 class Workbook;
@@ -117,8 +118,8 @@ public:
 private:
   void SetUpRunLog();
   void RunImport();
-  // True when the row's item was stored.
-  bool ImportRow(const Worksheet& sheet, int row, int& attempted);
+  // True when the row's item was stored. The row's writes go into the transaction.
+  bool ImportRow(const Worksheet& sheet, int row, int& attempted, TRowTransaction& transaction);
   void StoreFollowUps(const Worksheet& sheet, int row, const TItemCI& item);
   void Reconnect();
   void EndRun();

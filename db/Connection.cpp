@@ -80,7 +80,6 @@ void TDBConnection::Open() {
   native_->searchEscape = InfoText(native_->dbc, SQL_SEARCH_PATTERN_ESCAPE);
   native_->layerCommits = dbms_ == TDbmsKind::PostgreSQL && !savings_.autocommit;
   inTransaction_ = false;
-  statementTransaction_ = false;
   descriptions_.clear();
   SetDriverAutoCommit(native_->layerCommits ? false : autoCommit_);
 }
@@ -97,13 +96,12 @@ void TDBConnection::Close() {
   if (!native_) return;
   auto native = std::move(native_);
   if (native->open) {
-    if (native->layerCommits || inTransaction_ || statementTransaction_) {
+    if (native->layerCommits || inTransaction_) {
       SQLEndTran(SQL_HANDLE_DBC, native->dbc.Get(), SQL_ROLLBACK);
     }
     SQLDisconnect(native->dbc.Get());
   }
   inTransaction_ = false;
-  statementTransaction_ = false;
   descriptions_.clear();
 }
 
@@ -143,31 +141,31 @@ void TDBConnection::EndTransaction() {
   if (!native_->layerCommits) SetDriverAutoCommit(autoCommit_);
 }
 
-void TDBConnection::StatementStarting(bool needsTransaction) {
-  if (!needsTransaction || inTransaction_ || !Connected()) return;
-  if (dbms_ != TDbmsKind::PostgreSQL || native_->layerCommits) return;
-  SetDriverAutoCommit(false);
-  statementTransaction_ = true;
+bool TDBConnection::SavepointsNeeded() const {
+  return inTransaction_ && dbms_ == TDbmsKind::PostgreSQL && Connected();
+}
+
+void TDBConnection::Savepoint() {
+  if (SavepointsNeeded()) ExecuteDirect("SAVEPOINT quorvix_recoverable");
+}
+
+void TDBConnection::RollbackToSavepoint() {
+  if (SavepointsNeeded()) ExecuteDirect("ROLLBACK TO SAVEPOINT quorvix_recoverable");
+}
+
+void TDBConnection::ExecuteDirect(const char* sql) {
+  odbc::Handle stmt(SQL_HANDLE_STMT, NativeHandles().dbc.Get());
+  std::u16string text = odbc::ToUtf16(sql);
+  odbc::Check(SQLExecDirectW(stmt.Get(), odbc::WideArg(text), static_cast<SQLINTEGER>(text.size())), stmt,
+              "SQLExecDirect");
 }
 
 void TDBConnection::StatementDone(bool succeeded) {
-  if (!Connected()) {
-    statementTransaction_ = false;
-    return;
-  }
-  const bool layerCommits = native_->layerCommits && !inTransaction_;
-  if (!statementTransaction_ && !layerCommits) return;
-  statementTransaction_ = false;
-  const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, native_->dbc.Get(), succeeded ? SQL_COMMIT : SQL_ROLLBACK);
+  if (!Connected() || !native_->layerCommits || inTransaction_) return;
   if (succeeded) {
-    if (!native_->layerCommits) SetDriverAutoCommit(autoCommit_);
-    odbc::Check(rc, native_->dbc, "SQLEndTran");
-  } else if (!native_->layerCommits) {
-    try {
-      SetDriverAutoCommit(autoCommit_);
-    } catch (const DatabaseError&) {
-      // The statement's own error is the one the caller hears of.
-    }
+    odbc::Check(SQLEndTran(SQL_HANDLE_DBC, native_->dbc.Get(), SQL_COMMIT), native_->dbc, "SQLEndTran");
+  } else {
+    SQLEndTran(SQL_HANDLE_DBC, native_->dbc.Get(), SQL_ROLLBACK);
   }
 }
 

@@ -20,8 +20,8 @@ struct TProcDescription;
 // way every statement went before.
 struct TRoundTripSavings {
   bool describeOnce = true;     // a procedure is described once per connection
-  bool autocommit = true;       // PostgreSQL: a statement without a cursor result runs in
-                                // autocommit, not in a transaction of its own
+  bool autocommit = true;       // PostgreSQL: a statement runs in autocommit, not in a
+                                // transaction of its own
   bool rowTransactions = true;  // an import row's statements run in one transaction
   bool runCache = true;         // an import run reads a name or an id once
 };
@@ -32,9 +32,7 @@ struct TRoundTripSavings {
 // an error text. The ODBC driver is named by SetDriverName before Open.
 //
 // Work is committed after each statement (auto-commit) unless a transaction was
-// started. Against PostgreSQL a statement whose results come as refcursors runs in a
-// transaction of its own, because a refcursor lives only inside one; the effect for
-// callers is the same.
+// started.
 class TDBConnection {
 public:
   explicit TDBConnection(TEngineKind engine);
@@ -70,14 +68,17 @@ public:
   void Commit();
   void Rollback();
   bool InTransaction() const { return inTransaction_; }
+  // Inside a transaction on PostgreSQL, where a failed statement spoils the rest of the
+  // transaction: marks the point a later RollbackToSavepoint returns to. Elsewhere a
+  // failed statement undoes only itself, and both do nothing.
+  void Savepoint();
+  void RollbackToSavepoint();
 
   struct Native;  // the ODBC handles; see db/OdbcConnection.h
   Native& NativeHandles();
 
-  // Around each statement's execution (odbc::Run). A statement that needs a transaction
-  // (its results are refcursors) and finds none gets one of its own, committed (or, after
-  // a failure, rolled back) when it is done.
-  void StatementStarting(bool needsTransaction);
+  // Called after each statement's execution (odbc::Run): commits (or, after a failure,
+  // rolls back) the statement's work when the layer commits for the driver.
   void StatementDone(bool succeeded);
 
   // The descriptions of the procedures called on this connection, by the name the caller
@@ -88,13 +89,14 @@ public:
 private:
   void SetDriverAutoCommit(bool on);
   void EndTransaction();
+  bool SavepointsNeeded() const;
+  void ExecuteDirect(const char* sql);
 
   TEngineKind engine_;
   bool loginPrompt_ = true;
   bool autoCommit_ = true;
   bool direct_ = false;
   bool inTransaction_ = false;
-  bool statementTransaction_ = false;
   TRoundTripSavings savings_;
   std::map<std::string, std::shared_ptr<const TProcDescription>> descriptions_;
   std::string connectString_;

@@ -158,8 +158,12 @@ std::string PostgresConnectionString(std::string_view driver, const PostgresTarg
   add("UID", "user", target.user);
   if (!libpq.empty()) out += "pqopt=" + OdbcBraced(libpq) + ";";
   // Debian's driver registration turns psqlODBC's communication log on; it would leave a
-  // trace of every session in /tmp, so this connection turns it off.
-  out += "PWD=" + OdbcBraced(target.password) + ";FetchRefcursors=1;CommLog=0;Debug=0";
+  // trace of every session in /tmp, so this connection turns it off. Two habits of the
+  // driver cost round trips the layer does without: a savepoint around every statement
+  // in a transaction (the layer sets one only where a caller goes on after a failed
+  // statement, TDBManager::RunRecoverable), and fetching and closing every refcursor a
+  // procedure returns (the layer fetches one only when the caller wants the rows).
+  out += "PWD=" + OdbcBraced(target.password) + ";FetchRefcursors=0;CommLog=0;Debug=0;Protocol=7.4-0";
   return out;
 }
 

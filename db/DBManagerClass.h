@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -49,6 +50,30 @@ public:
   void StartTransaction();
   void Commit();
   void Rollback();
+
+  // Runs work whose database errors its caller catches and goes on from. Inside a
+  // transaction, a statement of it that fails undoes only the work, never what the
+  // transaction did before: PostgreSQL, which would refuse every later statement of the
+  // transaction, returns to a savepoint set before the work. The error is raised again.
+  template <class Work>
+  void RunRecoverable(Work&& work) {
+    if (!Connection) {
+      work();
+      return;
+    }
+    const auto connection = Connection;
+    connection->Savepoint();
+    try {
+      work();
+    } catch (...) {
+      try {
+        connection->RollbackToSavepoint();
+      } catch (const std::exception&) {
+        // The work's own error is the one its caller hears of.
+      }
+      throw;
+    }
+  }
 
   const std::string& GetEngine() const { return Engine; }
   const std::shared_ptr<TDBConnection>& GetConnection() const { return Connection; }

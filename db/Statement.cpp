@@ -372,7 +372,6 @@ std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::str
 std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql,
                               std::vector<BoundParam>& params, const RunOptions& options) {
   std::optional<ResultRows> rows;
-  connection.StatementStarting(options.needsTransaction);
   try {
     rows = RunStatement(connection, sql, params, options);
   } catch (...) {

@@ -34,11 +34,10 @@ struct ResultRows {
 struct RunOptions {
   bool keepRows = true;       // keep the first result set
   bool trimFixedChar = false; // drop trailing blanks of fixed-width character columns
-  bool needsTransaction = false; // its results live only inside a transaction (refcursors)
 };
 
-// Runs the statement on the connection, telling the connection when it starts and how it
-// ended (TDBConnection::StatementStarting, StatementDone). Raises DatabaseError with the driver's text, or
+// Runs the statement on the connection, then tells the connection how it ended
+// (TDBConnection::StatementDone). Raises DatabaseError with the driver's text, or
 // ValueConversionError when a value does not fit its parameter's type.
 std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql,
                               std::vector<BoundParam>& params, const RunOptions& options);

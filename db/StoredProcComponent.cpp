@@ -279,11 +279,32 @@ void TStoredProcComponent::Run(bool keepRows) {
   }
   if (tracer_) tracer_->Trace(trace);
 
-  // Without a cursor parameter, PostgreSQL's only row is the outputs' echo: no result.
   const bool hasCursor = std::any_of(described.begin(), described.end(),
                                      [](const TProcParamDescription& d) { return d.hidden; });
-  auto rows = odbc::Run(*connection_, description_->callText, bound,
-                        {keepRows && (hasCursor || !postgres), true, postgres && hasCursor});
+  std::optional<odbc::ResultRows> rows;
+  if (!postgres) {
+    rows = odbc::Run(*connection_, description_->callText, bound, {keepRows, true});
+  } else if (!keepRows || !hasCursor) {
+    // PostgreSQL's only row is the outputs' echo; a cursor nobody reads closes with the
+    // transaction that opened it.
+    odbc::Run(*connection_, description_->callText, bound, {false, true});
+  } else if (connection_->InTransaction()) {
+    rows = RunAndFetchCursor(bound);
+  } else {
+    // The cursor lives only inside the transaction that opened it.
+    connection_->StartTransaction();
+    try {
+      rows = RunAndFetchCursor(bound);
+      connection_->Commit();
+    } catch (...) {
+      try {
+        connection_->Rollback();
+      } catch (const DatabaseError&) {
+        // The call's own error is the one the caller hears of.
+      }
+      throw;
+    }
+  }
 
   for (std::size_t i = 0; i < bound.size(); ++i) {
     if (visibleOf[i] < 0) continue;
@@ -297,6 +318,19 @@ void TStoredProcComponent::Run(bool keepRows) {
       OpenWith({}, {});
     }
   }
+}
+
+// PostgreSQL returns a procedure's result set as a refcursor: its name comes back in the
+// first cursor parameter, and its rows are fetched in one statement.
+std::optional<odbc::ResultRows> TStoredProcComponent::RunAndFetchCursor(std::vector<odbc::BoundParam>& bound) {
+  odbc::Run(*connection_, description_->callText, bound, {false, true});
+  const auto cursor = std::find_if(bound.begin(), bound.end(), [](const odbc::BoundParam& b) {
+    return b.dataType == TFieldType::ftCursor && b.output;
+  });
+  if (cursor == bound.end() || cursor->returned.IsNull()) return std::nullopt;
+  std::vector<odbc::BoundParam> none;
+  return odbc::Run(*connection_, "FETCH ALL FROM " + Delimited(cursor->returned.AsString(), '"', '"'), none,
+                   {true, true});
 }
 
 }  // namespace quorvix

@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "db/DataSet.h"
 #include "db/Params.h"
+#include "db/Statement.h"
 #include "db/StatementTrace.h"
 
 namespace quorvix {
@@ -69,6 +70,7 @@ public:
 private:
   std::shared_ptr<const TProcDescription> Describe() const;
   void Run(bool keepRows);
+  std::optional<odbc::ResultRows> RunAndFetchCursor(std::vector<odbc::BoundParam>& bound);
 
   TEngineKind kind_;
   std::shared_ptr<TDBConnection> connection_;

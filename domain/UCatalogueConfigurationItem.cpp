@@ -107,18 +107,22 @@ TConfigurationItemCatalogue& TConfigurationItemCatalogue::Instance() {
 }
 
 bool TConfigurationItemCatalogue::ExistsByName(int itemId, const std::string& name, int mode) {
+  bool taken = false;
   try {
-    auto proc = TDBManager::Instance().CreateStoredProc("PRC_CONFIGURATION_ITEM");
-    TParams& params = proc->GetParams();
-    params.ParamByName("I_OPERATION").SetAsString("S");
-    params.ParamByName("I_OPTION").SetAsString(mode == 1 ? "AF" : "AG");
-    params.ParamByName("I_CI_ID").SetAsInteger(itemId);
-    params.ParamByName("i_name").SetAsString(name);
-    proc->executeProc();
-    return proc->GetParams().ParamByName("O_ERR_COD").AsInteger() > 0;
+    TDBManager::Instance().RunRecoverable([&] {
+      auto proc = TDBManager::Instance().CreateStoredProc("PRC_CONFIGURATION_ITEM");
+      TParams& params = proc->GetParams();
+      params.ParamByName("I_OPERATION").SetAsString("S");
+      params.ParamByName("I_OPTION").SetAsString(mode == 1 ? "AF" : "AG");
+      params.ParamByName("I_CI_ID").SetAsInteger(itemId);
+      params.ParamByName("i_name").SetAsString(name);
+      proc->executeProc();
+      taken = proc->GetParams().ParamByName("O_ERR_COD").AsInteger() > 0;
+    });
   } catch (const std::exception&) {
     return false;
   }
+  return taken;
 }
 
 bool TConfigurationItemCatalogue::SaveItem(TItemCI& item, TProfileItem& profile,

@@ -16,19 +16,21 @@ bool TCountableSupportCatalogue::SaveSupportDocument(int supportDocumentId, int 
                                                      TOperation operation, int documentType,
                                                      std::string& errorMessage, int& errorCode) {
   try {
-    auto proc = TDBManager::Instance().CreateStoredProc("PRC_COUNTABLE_SUPPORT");
-    TParams& params = proc->GetParams();
-    params.ParamByName("i_operation").SetAsString(OperationCode(operation));
-    params.ParamByName("i_ci_id").SetAsInteger(itemId);
-    params.ParamByName("i_countablesupport_id").SetAsInteger(supportDocumentId);
-    params.ParamByName("i_supportdoc_id").SetAsInteger(documentType);
-    params.ParamByName("i_language").SetAsInteger(CurrentLanguageNumber());
-    params.ParamByName("i_option").SetAsString("A");
+    TDBManager::Instance().RunRecoverable([&] {
+      auto proc = TDBManager::Instance().CreateStoredProc("PRC_COUNTABLE_SUPPORT");
+      TParams& params = proc->GetParams();
+      params.ParamByName("i_operation").SetAsString(OperationCode(operation));
+      params.ParamByName("i_ci_id").SetAsInteger(itemId);
+      params.ParamByName("i_countablesupport_id").SetAsInteger(supportDocumentId);
+      params.ParamByName("i_supportdoc_id").SetAsInteger(documentType);
+      params.ParamByName("i_language").SetAsInteger(CurrentLanguageNumber());
+      params.ParamByName("i_option").SetAsString("A");
 
-    proc->executeProc();
-    TParams& outputs = proc->GetParams();
-    errorCode = outputs.ParamByName("o_err_cod").AsInteger();
-    errorMessage = outputs.ParamByName("o_err_msg").AsString();
+      proc->executeProc();
+      TParams& outputs = proc->GetParams();
+      errorCode = outputs.ParamByName("o_err_cod").AsInteger();
+      errorMessage = outputs.ParamByName("o_err_msg").AsString();
+    });
   } catch (const std::exception&) {
     // A call that failed is never reported as a success, whatever code the caller passed.
     return false;

@@ -67,36 +67,38 @@ void TStatusAppCatalogue::FillStatusById(int statusId, TStatusApp& status) {
 bool TStatusAppCatalogue::SaveStatus(TStatusApp& status, int projectId, TOperation operation,
                                      std::string& errorMessage, int& errorCode) {
   try {
-    auto proc = TDBManager::Instance().CreateStoredProc("PRC_KRX_STATUS");
-    TParams& params = proc->GetParams();
-    params.ParamByName("i_operation").SetAsString(OperationCode(operation));
-    params.ParamByName("io_stat_id").SetAsInteger(status.StatusId());
-    params.ParamByName("i_stat_app_cat").SetAsInteger(status.AppCategory());
-    params.ParamByName("i_stat_name").SetAsString(status.Name());
-    params.ParamByName("i_stat_description").SetAsString(status.Description());
-    params.ParamByName("i_stat_back_color").SetAsInteger(status.BackColor());
-    params.ParamByName("i_stat_fore_color").SetAsInteger(status.ForeColor());
-    params.ParamByName("i_stat_back_color_rgb").SetAsString(status.BackColorRgb());
-    params.ParamByName("i_stat_fore_color_rgb").SetAsString(status.ForeColorRgb());
-    params.ParamByName("i_beh_time_cal").SetAsInteger(status.TimeCal());
-    params.ParamByName("i_beh_route").SetAsInteger(status.Route());
-    params.ParamByName("i_beh_solved").SetAsInteger(status.Solved());
-    params.ParamByName("i_stat_project").SetAsInteger(projectId);
-    params.ParamByName("i_beh_ecab").SetAsInteger(status.Ecab());
-    params.ParamByName("i_known_error").SetAsInteger(status.KnownError());
-    params.ParamByName("i_beh_lock").SetAsInteger(status.Lock());
-    params.ParamByName("i_beh_provider").SetAsInteger(status.Provider());
-    params.ParamByName("i_allocate").SetAsInteger(status.Allocate());
-    if (status.Stage() != 0) {
-      params.ParamByName("i_beh_stage").SetAsInteger(status.Stage());
-    }
-    params.ParamByName("i_beh_canceled").SetAsInteger(status.Canceled());
+    TDBManager::Instance().RunRecoverable([&] {
+      auto proc = TDBManager::Instance().CreateStoredProc("PRC_KRX_STATUS");
+      TParams& params = proc->GetParams();
+      params.ParamByName("i_operation").SetAsString(OperationCode(operation));
+      params.ParamByName("io_stat_id").SetAsInteger(status.StatusId());
+      params.ParamByName("i_stat_app_cat").SetAsInteger(status.AppCategory());
+      params.ParamByName("i_stat_name").SetAsString(status.Name());
+      params.ParamByName("i_stat_description").SetAsString(status.Description());
+      params.ParamByName("i_stat_back_color").SetAsInteger(status.BackColor());
+      params.ParamByName("i_stat_fore_color").SetAsInteger(status.ForeColor());
+      params.ParamByName("i_stat_back_color_rgb").SetAsString(status.BackColorRgb());
+      params.ParamByName("i_stat_fore_color_rgb").SetAsString(status.ForeColorRgb());
+      params.ParamByName("i_beh_time_cal").SetAsInteger(status.TimeCal());
+      params.ParamByName("i_beh_route").SetAsInteger(status.Route());
+      params.ParamByName("i_beh_solved").SetAsInteger(status.Solved());
+      params.ParamByName("i_stat_project").SetAsInteger(projectId);
+      params.ParamByName("i_beh_ecab").SetAsInteger(status.Ecab());
+      params.ParamByName("i_known_error").SetAsInteger(status.KnownError());
+      params.ParamByName("i_beh_lock").SetAsInteger(status.Lock());
+      params.ParamByName("i_beh_provider").SetAsInteger(status.Provider());
+      params.ParamByName("i_allocate").SetAsInteger(status.Allocate());
+      if (status.Stage() != 0) {
+        params.ParamByName("i_beh_stage").SetAsInteger(status.Stage());
+      }
+      params.ParamByName("i_beh_canceled").SetAsInteger(status.Canceled());
 
-    proc->executeProc();
-    TParams& outputs = proc->GetParams();
-    errorMessage = outputs.ParamByName("O_ERR_MSG").AsString();
-    errorCode = outputs.ParamByName("O_ERR_COD").AsInteger();
-    status.SetStatusId(outputs.ParamByName("io_stat_id").AsInteger());
+      proc->executeProc();
+      TParams& outputs = proc->GetParams();
+      errorMessage = outputs.ParamByName("O_ERR_MSG").AsString();
+      errorCode = outputs.ParamByName("O_ERR_COD").AsInteger();
+      status.SetStatusId(outputs.ParamByName("io_stat_id").AsInteger());
+    });
   } catch (const std::exception&) {
     return false;
   }
@@ -111,17 +113,19 @@ bool TStatusAppCatalogue::InsertStatus(TStatusApp& status, int projectId, std::s
 bool TStatusAppCatalogue::SaveStatusCategory(int statusId, int categoryId, TOperation operation,
                                              std::string& errorMessage, int& errorCode) {
   try {
-    auto proc = TDBManager::Instance().CreateStoredProc("PRC_CI_STATUSBYCATEGORY");
-    TParams& params = proc->GetParams();
-    params.ParamByName("I_LANGUAGE").SetAsInteger(CurrentLanguageNumber());
-    params.ParamByName("I_OPERATION").SetAsString(OperationCode(operation));
-    params.ParamByName("i_status_id").SetAsInteger(statusId);
-    params.ParamByName("i_category_id").SetAsInteger(categoryId);
+    TDBManager::Instance().RunRecoverable([&] {
+      auto proc = TDBManager::Instance().CreateStoredProc("PRC_CI_STATUSBYCATEGORY");
+      TParams& params = proc->GetParams();
+      params.ParamByName("I_LANGUAGE").SetAsInteger(CurrentLanguageNumber());
+      params.ParamByName("I_OPERATION").SetAsString(OperationCode(operation));
+      params.ParamByName("i_status_id").SetAsInteger(statusId);
+      params.ParamByName("i_category_id").SetAsInteger(categoryId);
 
-    proc->executeProc();
-    TParams& outputs = proc->GetParams();
-    errorMessage = outputs.ParamByName("O_ERR_MSG").AsString();
-    errorCode = outputs.ParamByName("O_ERR_COD").AsInteger();
+      proc->executeProc();
+      TParams& outputs = proc->GetParams();
+      errorMessage = outputs.ParamByName("O_ERR_MSG").AsString();
+      errorCode = outputs.ParamByName("O_ERR_COD").AsInteger();
+    });
   } catch (const std::exception&) {
     return false;
   }

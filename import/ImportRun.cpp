@@ -107,7 +107,7 @@ void TFrmWizard::RunImport() {
       // on its way out.
       TRowTransaction transaction(savings.rowTransactions);
       try {
-        const bool stored = ImportRow(sheet, row, attempted);
+        const bool stored = ImportRow(sheet, row, attempted, transaction);
         transaction.Commit();
         if (stored) {
           ++summary_.stored;
@@ -186,7 +186,7 @@ void TFrmWizard::ReleaseAfterError(const std::exception& error) {
   }
 }
 
-bool TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted) {
+bool TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted, TRowTransaction& transaction) {
   const CellReader cells(sheet, row);
   view_.SetAnimating(true);
   view_.SetEnabled(Control::cxelCBProject, false);
@@ -199,6 +199,8 @@ bool TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted) {
     SaveError(runlog::Format(runlog::NameTaken, name, row - 2));
     return false;
   }
+  // The name check only reads; the transaction holds what the row writes and reads since.
+  transaction.Begin();
   ++attempted;
 
   auto item = std::make_unique<TItemCI>();

@@ -6,13 +6,11 @@
 namespace quorvix {
 
 // One workbook row's database work as one transaction on the current connection: started
-// on construction, undone on destruction unless committed first. Switched off, it does
-// nothing and every statement commits on its own.
+// by Begin, undone on destruction unless committed first. Switched off, it does nothing
+// and every statement commits on its own.
 class TRowTransaction {
 public:
-  explicit TRowTransaction(bool enabled) : open_(enabled) {
-    if (open_) TDBManager::Instance().StartTransaction();
-  }
+  explicit TRowTransaction(bool enabled) : enabled_(enabled) {}
   ~TRowTransaction() {
     try {
       Rollback();
@@ -23,6 +21,11 @@ public:
   TRowTransaction(const TRowTransaction&) = delete;
   TRowTransaction& operator=(const TRowTransaction&) = delete;
 
+  void Begin() {
+    if (!enabled_ || open_) return;
+    TDBManager::Instance().StartTransaction();
+    open_ = true;
+  }
   void Commit() {
     if (!open_) return;
     open_ = false;
@@ -35,7 +38,8 @@ public:
   }
 
 private:
-  bool open_;
+  bool enabled_;
+  bool open_ = false;
 };
 
 }  // namespace quorvix

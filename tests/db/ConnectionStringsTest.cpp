@@ -101,7 +101,7 @@ TEST(OdbcTranslation, SqlServerFormPerDriver) {
             "PWD={p;w}}}");
   EXPECT_EQ(OdbcConnectionString(login, "PostgreSQL Unicode"),
             "Driver={PostgreSQL Unicode};Server=db01;Port=1444;Database=CMDB;UID=sa;PWD={p;w}}};"
-            "FetchRefcursors=1;CommLog=0;Debug=0");
+            "FetchRefcursors=0;CommLog=0;Debug=0;Protocol=7.4-0");
   login.dataSource = "db01\\SQLEXPRESS";
   EXPECT_EQ(OdbcConnectionString(login, "FreeTDS"),
             "Driver={FreeTDS};Server={db01\\SQLEXPRESS};Database={CMDB};UID={sa};PWD={p;w}}};"
@@ -114,7 +114,7 @@ TEST(OdbcTranslation, OracleFormPerDriver) {
             "Driver={Oracle 21 ODBC driver};DBQ={//dbhost:1521/ORCL};UID={scott};PWD={tiger}");
   EXPECT_EQ(OdbcConnectionString(direct, true, "PostgreSQL Unicode"),
             "Driver={PostgreSQL Unicode};Server=dbhost;Port=1521;Database=ORCL;UID=scott;PWD={tiger};"
-            "FetchRefcursors=1;CommLog=0;Debug=0");
+            "FetchRefcursors=0;CommLog=0;Debug=0;Protocol=7.4-0");
   const TOracleLogin alias{"scott", "tiger", "ORCL"};
   EXPECT_EQ(OdbcConnectionString(alias, false, "Oracle 21 ODBC driver"),
             "Driver={Oracle 21 ODBC driver};DBQ={ORCL};UID={scott};PWD={tiger}");
@@ -124,7 +124,7 @@ TEST(OdbcTranslation, PostgresValuesThatNeedQuotingGoThroughLibpq) {
   const TSqlServerLogin login{"we;ird'u", "pw", "h", "d b;x"};
   EXPECT_EQ(OdbcConnectionString(login, "PostgreSQL Unicode"),
             "Driver={PostgreSQL Unicode};Server=h;pqopt={dbname='d b;x' user='we;ird\\'u'};PWD={pw};"
-            "FetchRefcursors=1;CommLog=0;Debug=0");
+            "FetchRefcursors=0;CommLog=0;Debug=0;Protocol=7.4-0");
 }
 
 TEST(OdbcTranslation, DriverFamilies) {

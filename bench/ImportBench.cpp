@@ -1,0 +1,233 @@
+// The import benchmark: imports each workbook named on the command line into a fresh
+// sandbox database, once as the program runs and once without its round-trip savings
+// (every procedure described at each call, every statement in a transaction of its own,
+// no run cache), each in a process of its own, and prints rows per second, the
+// statements the server ran per row (pg_stat_statements), the floor (a trivial statement
+// through the same driver, timed in the same run) and peak memory.
+//
+//   quorvix_bench_import [--memory-only] WORKBOOK...
+#include <sql.h>
+#include <sqlext.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "FrmFirstStep.h"
+#include "db/DBManagerClass.h"
+#include "support/DbSandbox.h"
+#include "support/RecordingView.h"
+#include "support/Sandbox.h"
+
+namespace fs = std::filesystem;
+using namespace quorvix;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int ProjectId = 1;    // "Sede Central" in the sandbox's seed
+constexpr int CategoryId = 12;  // "Portátiles"
+
+struct Measure {
+  int rows = 0;
+  int stored = 0;
+  double seconds = 0;
+  long long statements = 0;
+  long peakKb = 0;
+};
+
+std::string DbOid(const test::FreshDatabase& db) {
+  return db.Scalar("SELECT oid FROM pg_database WHERE datname = current_database()");
+}
+
+void ResetStatementCounts(const test::FreshDatabase& db) {
+  db.Execute("SELECT pg_stat_statements_reset(0, " + DbOid(db) + ", 0)");
+}
+
+long long StatementCount(const test::FreshDatabase& db) {
+  return std::stoll(db.Scalar("SELECT coalesce(sum(calls), 0) FROM pg_stat_statements WHERE dbid = " + DbOid(db) +
+                              " AND query NOT LIKE '%pg_stat_statements%'"));
+}
+
+int RowWith(const TDataSet* rows, const char* column, int id) {
+  auto& list = const_cast<TDataSet&>(*rows);
+  int index = 0;
+  for (list.First(); !list.Eof(); list.Next(), ++index) {
+    if (list.FieldByName(column).AsInteger() == id) return index;
+  }
+  throw std::runtime_error(std::string("no row with ") + column + " = " + std::to_string(id));
+}
+
+// One import, as the window's Next buttons run it, measured from Next on page three to
+// the closing question.
+Measure ImportOnce(const test::FreshDatabase& db, const fs::path& workbook, const TRoundTripSavings& savings) {
+  const fs::path root = fs::temp_directory_path() / ("quorvix_bench_" + std::to_string(getpid()));
+  fs::create_directories(root / "etc");
+  std::ofstream(root / "etc" / "vskSettings.ini")
+      << "[Path]\nLogs=" << (root / "logs").string() << "\n[ODBC]\nSQL=PostgreSQL Unicode\n";
+
+  db.Execute("CREATE EXTENSION IF NOT EXISTS pg_stat_statements");
+  TDBManager::Instance().SetRoundTripSavings(savings);
+  test::RecordingView view;
+  TFrmWizard wizard(view, TWizardEnvironment{root / "etc", root / "bin"});
+  view.Attach(wizard);
+  wizard.FormCreate();
+  const auto press = [&](auto handler) {
+    wizard.HandleEvent(handler);
+    if (!view.errors.empty()) throw std::runtime_error(view.errors.back());
+  };
+  press([&] { wizard.BtNextClick(); });
+  const auto& s = db.Settings();
+  view.ChooseEngine("SQL");
+  view.Type(Control::dxEditUserName, s.user);
+  view.Type(Control::dxEditPassword, s.password);
+  view.Type(Control::dxEditServer, s.host + "," + s.port);
+  view.Type(Control::dxEditDataBase, db.Name());
+  view.Type(Control::btEditFileName, workbook.string());
+  press([&] { wizard.BtNextClick(); });
+  press([&] { wizard.ChooseProject(RowWith(wizard.Projects(), "FL_INT_ID", ProjectId)); });
+  press([&] { wizard.ChooseCategory(RowWith(wizard.Categories(), "FL_INT_TYPE_ITEM_ID", CategoryId)); });
+
+  ResetStatementCounts(db);
+  view.answers.push_back(false);
+  const auto start = Clock::now();
+  press([&] { wizard.BtNextClick(); });
+  Measure m;
+  m.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  m.statements = StatementCount(db);
+  m.rows = wizard.Summary().rowsRead;
+  m.stored = wizard.Summary().stored;
+  press([&] { wizard.BtFinalizeClick(); });
+  fs::remove_all(root);
+  return m;
+}
+
+// The import in a child process of its own, so that its peak memory is its own.
+Measure ImportInChild(const fs::path& workbook, const TRoundTripSavings& savings) {
+  test::FreshDatabase db;
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    int status = 0;
+    Measure m;
+    try {
+      m = ImportOnce(db, workbook, savings);
+    } catch (const std::exception& error) {
+      std::cerr << "import failed: " << error.what() << '\n';
+      status = 1;
+    }
+    if (write(pipeEnds[1], &m, sizeof m) != static_cast<ssize_t>(sizeof m)) status = 1;
+    _exit(status);
+  }
+  close(pipeEnds[1]);
+  Measure m;
+  const bool got = read(pipeEnds[0], &m, sizeof m) == static_cast<ssize_t>(sizeof m);
+  close(pipeEnds[0]);
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the import did not finish");
+  m.peakKb = usage.ru_maxrss;
+  return m;
+}
+
+// Seconds per trivial statement through the PostgreSQL driver, in autocommit: what one
+// round trip costs on this machine right now.
+double FloorSeconds() {
+  test::FreshDatabase db;
+  SQLHENV env = SQL_NULL_HENV;
+  SQLHDBC dbc = SQL_NULL_HDBC;
+  SQLHSTMT stmt = SQL_NULL_HSTMT;
+  SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
+  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
+  std::string text = db.OdbcConnectionString();
+  if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
+                                      static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr,
+                                      SQL_DRIVER_NOPROMPT))) {
+    throw std::runtime_error("the floor's connection failed");
+  }
+  SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+  constexpr int Calls = 3000;
+  const auto start = Clock::now();
+  for (int i = 0; i < Calls; ++i) {
+    SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>("SELECT 1")), SQL_NTS);
+    while (SQL_SUCCEEDED(SQLFetch(stmt))) {
+    }
+    SQLCloseCursor(stmt);
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count() / Calls;
+  SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+  SQLDisconnect(dbc);
+  SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+  SQLFreeHandle(SQL_HANDLE_ENV, env);
+  return seconds;
+}
+
+void Print(const char* mode, const Measure& m, double floor) {
+  const double perRow = m.seconds / m.rows;
+  const double statements = static_cast<double>(m.statements) / m.rows;
+  std::printf("  %-12s %7d rows %7d stored %8.2f s %8.1f rows/s %7.2f ms/row %7.1f statements/row "
+              "%6.2f x floor %7.1f MB peak\n",
+              mode, m.rows, m.stored, m.seconds, m.rows / m.seconds, perRow * 1000, statements,
+              perRow / (statements * floor), m.peakKb / 1024.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool memoryOnly = false;
+  std::vector<fs::path> workbooks;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--memory-only") == 0) {
+      memoryOnly = true;
+    } else {
+      workbooks.emplace_back(argv[i]);
+    }
+  }
+  if (workbooks.empty()) {
+    std::cerr << "usage: quorvix_bench_import [--memory-only] WORKBOOK...\n";
+    return 2;
+  }
+  try {
+    {
+      test::FreshDatabase probe;
+      if (probe.Scalar("SHOW shared_preload_libraries").find("pg_stat_statements") == std::string::npos) {
+        std::cerr << "the sandbox runs without pg_stat_statements: sandbox/cmdb stop && sandbox/cmdb start\n";
+        return 1;
+      }
+    }
+    TRoundTripSavings none;
+    none.describeOnce = none.autocommit = none.rowTransactions = none.runCache = false;
+    for (const auto& workbook : workbooks) {
+      std::printf("%s\n", workbook.filename().c_str());
+      std::fflush(stdout);
+      const double before = FloorSeconds();
+      const Measure now = ImportInChild(workbook, TRoundTripSavings{});
+      const Measure old = memoryOnly ? Measure{} : ImportInChild(workbook, none);
+      const double floor = (before + FloorSeconds()) / 2;
+      std::printf("  floor: %.1f us per trivial statement through the driver\n", floor * 1e6);
+      Print("program", now, floor);
+      if (!memoryOnly) {
+        Print("without", old, floor);
+        std::printf("  speed-up: %.1f x\n", old.seconds / now.seconds * now.rows / old.rows);
+      }
+      std::fflush(stdout);
+    }
+  } catch (const std::exception& error) {
+    std::cerr << "quorvix_bench_import: " << error.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
