@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
       }
     }
     TRoundTripSavings none;
-    none.describeOnce = none.autocommit = none.rowTransactions = none.runCache = false;
+    none.describeOnce = none.prepareOnce = none.autocommit = none.rowTransactions = none.runCache = false;
     for (const auto& workbook : workbooks) {
       std::printf("%s\n", workbook.filename().c_str());
       std::fflush(stdout);

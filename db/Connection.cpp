@@ -95,6 +95,7 @@ void TDBConnection::SetDriverAutoCommit(bool on) {
 void TDBConnection::Close() {
   if (!native_) return;
   auto native = std::move(native_);
+  native->prepared.clear();
   if (native->open) {
     if (native->layerCommits || inTransaction_) {
       SQLEndTran(SQL_HANDLE_DBC, native->dbc.Get(), SQL_ROLLBACK);

@@ -20,6 +20,7 @@ struct TProcDescription;
 // way every statement went before.
 struct TRoundTripSavings {
   bool describeOnce = true;     // a procedure is described once per connection
+  bool prepareOnce = true;      // a statement text is prepared once per connection
   bool autocommit = true;       // PostgreSQL: a statement runs in autocommit, not in a
                                 // transaction of its own
   bool rowTransactions = true;  // an import row's statements run in one transaction

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "db/Connection.h"
 #include "db/Odbc.h"
 
@@ -14,6 +17,8 @@ struct TDBConnection::Native {
   // the layer commits after each statement.
   bool layerCommits = false;
   std::string searchEscape;  // escape character of catalog search patterns
+  // Statements prepared once and run again by their text; freed before the disconnect.
+  std::map<std::string, odbc::Handle> prepared;
 };
 
 }  // namespace quorvix

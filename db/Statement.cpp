@@ -28,12 +28,33 @@ bool IsApproximate(int sqlType) {
          sqlType == SQL_NUMERIC || sqlType == SQL_DECIMAL;
 }
 
+// An allocator whose resize leaves the new bytes as they are: a large output buffer that
+// the driver fills need not be cleared first.
+template <class T>
+struct UninitializedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  template <class U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+
+// PostgreSQL's names, a refcursor's among them, are at most 63 bytes.
+constexpr std::size_t kCursorNameChars = 64;
+
 struct Binding {
   SQLSMALLINT cType = SQL_C_WCHAR;
   SQLSMALLINT sqlType = SQL_WVARCHAR;
   SQLULEN columnSize = 0;
   SQLSMALLINT decimalDigits = 0;
-  std::vector<unsigned char> buffer;
+  std::vector<unsigned char, UninitializedAllocator<unsigned char>> buffer;
   SQLLEN indicator = SQL_NULL_DATA;
 };
 
@@ -121,8 +142,8 @@ Binding Bind(const BoundParam& p) {
       const std::string bytes = isNull ? std::string() : p.value.AsString();
       const std::size_t capacity = p.output ? std::max<std::size_t>(bytes.size(), kMaxOutputBinaryBytes)
                                             : bytes.size();
-      b.buffer.assign(bytes.begin(), bytes.end());
       b.buffer.resize(std::max<std::size_t>(capacity, 1));
+      std::memcpy(b.buffer.data(), bytes.data(), bytes.size());
       b.columnSize = std::max<SQLULEN>(capacity, 1);
       b.indicator = isNull ? SQL_NULL_DATA : static_cast<SQLLEN>(bytes.size());
       break;
@@ -136,13 +157,16 @@ Binding Bind(const BoundParam& p) {
       const std::u16string text =
           isNull || type == TFieldType::ftCursor ? std::u16string() : ToUtf16(p.value.AsString());
       std::size_t capacity = text.size();
-      if (p.output) {
+      if (p.output && type == TFieldType::ftCursor) {
+        capacity = kCursorNameChars;
+      } else if (p.output) {
         // Large-object outputs (text, CLOB, varchar(max)) get the whole ceiling.
         long wanted = memo ? kMaxOutputTextChars : std::max(p.columnSize, kMinOutputTextChars);
         capacity = std::max<std::size_t>(capacity, static_cast<std::size_t>(std::min(wanted, kMaxOutputTextChars)));
       }
-      b.buffer.assign((capacity + 1) * sizeof(char16_t), 0);
+      b.buffer.resize((capacity + 1) * sizeof(char16_t));
       std::memcpy(b.buffer.data(), text.data(), text.size() * sizeof(char16_t));
+      std::memset(b.buffer.data() + text.size() * sizeof(char16_t), 0, sizeof(char16_t));
       b.columnSize = std::max<SQLULEN>(p.output ? capacity : text.size(), 1);
       b.indicator = isNull || type == TFieldType::ftCursor
                         ? SQL_NULL_DATA
@@ -326,10 +350,45 @@ ResultRows ReadRows(const Handle& stmt, SQLSMALLINT columns, bool trim) {
   return result;
 }
 
+// The most statements one connection keeps prepared.
+constexpr std::size_t kMaxPreparedStatements = 64;
+
+// The connection's prepared statement for the text, prepared now if it is new; none when
+// the connection keeps no more.
+Handle* PreparedStatement(TDBConnection& connection, const std::string& sql) {
+  auto& native = connection.NativeHandles();
+  if (const auto found = native.prepared.find(sql); found != native.prepared.end()) return &found->second;
+  if (native.prepared.size() >= kMaxPreparedStatements) return nullptr;
+  Handle stmt(SQL_HANDLE_STMT, native.dbc.Get());
+  std::u16string text = ToUtf16(sql);
+  Check(SQLPrepareW(stmt.Get(), WideArg(text), static_cast<SQLINTEGER>(text.size())), stmt, "SQLPrepare");
+  return &native.prepared.emplace(sql, std::move(stmt)).first->second;
+}
+
+// Leaves a kept statement ready for its next run, however this one ended.
+class StatementReset {
+public:
+  explicit StatementReset(const Handle& stmt) : stmt_(stmt) {}
+  ~StatementReset() {
+    SQLFreeStmt(stmt_.Get(), SQL_CLOSE);
+    SQLFreeStmt(stmt_.Get(), SQL_RESET_PARAMS);
+  }
+  StatementReset(const StatementReset&) = delete;
+  StatementReset& operator=(const StatementReset&) = delete;
+
+private:
+  const Handle& stmt_;
+};
+
 std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::string& sql,
                                        std::vector<BoundParam>& params, const RunOptions& options) {
   if (!connection.Connected()) throw DatabaseError("Not connected to the database");
-  Handle stmt(SQL_HANDLE_STMT, connection.NativeHandles().dbc.Get());
+  Handle own;
+  Handle* prepared = options.prepareOnce && connection.Savings().prepareOnce ? PreparedStatement(connection, sql)
+                                                                             : nullptr;
+  if (prepared == nullptr) own = Handle(SQL_HANDLE_STMT, connection.NativeHandles().dbc.Get());
+  const Handle& stmt = prepared != nullptr ? *prepared : own;
+  const StatementReset reset(stmt);
 
   // The buffers stay where they are until the outputs have been read.
   std::vector<std::unique_ptr<Binding>> bindings;
@@ -344,9 +403,13 @@ std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::str
           stmt, "SQLBindParameter");
   }
 
-  std::u16string text = ToUtf16(sql);
-  Check(SQLExecDirectW(stmt.Get(), WideArg(text), static_cast<SQLINTEGER>(text.size())), stmt,
-        "SQLExecDirect");
+  if (prepared != nullptr) {
+    Check(SQLExecute(stmt.Get()), stmt, "SQLExecute");
+  } else {
+    std::u16string text = ToUtf16(sql);
+    Check(SQLExecDirectW(stmt.Get(), WideArg(text), static_cast<SQLINTEGER>(text.size())), stmt,
+          "SQLExecDirect");
+  }
 
   std::optional<ResultRows> first;
   for (;;) {

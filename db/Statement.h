@@ -34,6 +34,7 @@ struct ResultRows {
 struct RunOptions {
   bool keepRows = true;       // keep the first result set
   bool trimFixedChar = false; // drop trailing blanks of fixed-width character columns
+  bool prepareOnce = true;    // a text that comes again: keep it prepared on the connection
 };
 
 // Runs the statement on the connection, then tells the connection how it ended

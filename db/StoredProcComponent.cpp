@@ -329,8 +329,9 @@ std::optional<odbc::ResultRows> TStoredProcComponent::RunAndFetchCursor(std::vec
   });
   if (cursor == bound.end() || cursor->returned.IsNull()) return std::nullopt;
   std::vector<odbc::BoundParam> none;
+  // Each cursor has a name of its own: nothing to prepare for a next time.
   return odbc::Run(*connection_, "FETCH ALL FROM " + Delimited(cursor->returned.AsString(), '"', '"'), none,
-                   {true, true});
+                   {true, true, false});
 }
 
 }  // namespace quorvix

@@ -180,7 +180,8 @@ TEST_P(StoredProcTest, DestroyingTheWrapperReleasesItsRows) {
     // nothing of the call stays open on the connection either.
   }
   auto query = Manager().CreateQuery();
-  Manager().SetQuerySQL(*query, "SELECT count(*) AS \"N\" FROM pg_cursors");
+  // The counting query's own portal is not one of them.
+  Manager().SetQuerySQL(*query, "SELECT count(*) AS \"N\" FROM pg_cursors WHERE statement NOT LIKE '%pg_cursors%'");
   Manager().ExecuteQuery(*query);
   EXPECT_EQ(query->FieldByName("N").AsInteger(), 0);
 }
