@@ -393,8 +393,11 @@ std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::str
   // The buffers stay where they are until the outputs have been read.
   std::vector<std::unique_ptr<Binding>> bindings;
   bindings.reserve(params.size());
-  for (std::size_t i = 0; i < params.size(); ++i) {
-    auto& b = *bindings.emplace_back(std::make_unique<Binding>(Bind(params[i])));
+  for (const auto& param : params) bindings.push_back(std::make_unique<Binding>(Bind(param)));
+  // The last parameter first: a driver that grows its parameter table to the highest
+  // number bound so far (psqlODBC) then sizes it once.
+  for (std::size_t i = params.size(); i-- > 0;) {
+    auto& b = *bindings[i];
     Check(SQLBindParameter(stmt.Get(), static_cast<SQLUSMALLINT>(i + 1),
                            params[i].returnValue ? SQL_PARAM_OUTPUT
                            : params[i].output ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_INPUT, b.cType,
