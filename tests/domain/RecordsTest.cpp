@@ -184,4 +184,37 @@ TEST(Records, SettersReplaceAndDestroyTheOldRecord) {
   EXPECT_NE(profile.City(), nullptr);
 }
 
+// A run hands every row its own copy of a record it read once.
+TEST(Records, ACopyOwnsCopiesOfEveryPart) {
+  TUser user;
+  user.SetUserId(7);
+  user.SetProfile(std::make_unique<TProfile>());
+  user.Profile()->SetDescription("Soporte");
+  auto boss = std::make_unique<TUser>();
+  boss->SetName("Jefa");
+  user.SetImmediateBoss(std::move(boss));
+  auto city = std::make_unique<TReferenceLookup>();
+  city->SetCodeAdditional("Bogotá");
+  user.SetCity(std::move(city));
+
+  const auto copy = CopyOf(&user);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->UserId(), 7);
+  ASSERT_NE(copy->Profile(), user.Profile());
+  EXPECT_EQ(copy->Profile()->Description(), "Soporte");
+  ASSERT_NE(copy->ImmediateBoss(), user.ImmediateBoss());
+  EXPECT_EQ(copy->ImmediateBoss()->Name(), "Jefa");
+  ASSERT_NE(copy->City(), user.City());
+  copy->City()->SetCodeAdditional("Cali");
+  EXPECT_EQ(user.City()->CodeAdditional(), "Bogotá");
+  EXPECT_EQ(copy->Department(), nullptr);
+
+  TProvider provider;
+  provider.SetCountry(std::make_unique<TReferenceLookup>());
+  const auto providerCopy = CopyOf(&provider);
+  EXPECT_NE(providerCopy->Country(), provider.Country());
+  EXPECT_EQ(providerCopy->City(), nullptr);
+  EXPECT_EQ(CopyOf<TProvider>(nullptr), nullptr);
+}
+
 }  // namespace

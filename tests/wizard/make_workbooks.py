@@ -95,6 +95,26 @@ def many():
     sheet_with(rows).save(os.path.join(OUT, "many.xlsx"))
 
 
+def rollback():
+    rows = [
+        row(c3="PORTATIL-400", c21="MarcaUno", c39="Azul"),
+        # Everything this row adds (a brand, a city, a status, a support link, a value) goes
+        # with it when its CI-profile link fails.
+        row(c3="PORTATIL-401", c4="Estado Nuevo", c21="MarcaDos", c27="Ciudad Nueva", c35=1,
+            c39="Verde", c33="Crítico"),
+        row(c3="PORTATIL-402"),
+    ]
+    sheet_with(rows, ["Color"], ["TEXTO CORTO"]).save(os.path.join(OUT, "rollback.xlsx"))
+
+
+def repeats():
+    same = dict(c4="Activo", c5="En reparación", c6="Latitude 5420", c11="Dell Colombia",
+                c12="HP Inc.", c13="Gigabyte", c15="Ana Pérez", c21="Dell", c22="CC-100",
+                c24="Sistemas", c27="Bogotá", c33="Crítico")
+    rows = [row(c3="PORTATIL-50%d" % i, **same) for i in range(3)]
+    sheet_with(rows).save(os.path.join(OUT, "repeats.xlsx"))
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     full()
@@ -102,3 +122,5 @@ if __name__ == "__main__":
     headers_only()
     conversion_error()
     many()
+    rollback()
+    repeats()

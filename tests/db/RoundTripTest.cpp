@@ -1,0 +1,132 @@
+// What the layer keeps per connection to save round trips (procedure descriptions,
+// prepared statements) and the transactions it groups work into, on both engines.
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "db/DatabaseError.h"
+
+namespace quorvix::test {
+namespace {
+
+using RoundTripTest = EngineTest;
+QUORVIX_BOTH_ENGINES(RoundTripTest);
+
+// A procedure whose parameter list the test changes while a connection is open.
+void DefineProbe(const FreshDatabase& db, const std::string& parameters) {
+  db.Execute("DROP PROCEDURE IF EXISTS prc_probe");
+  db.Execute("CREATE PROCEDURE prc_probe(" + parameters + ") LANGUAGE plpgsql AS $$ BEGIN END $$");
+}
+
+TEST_P(RoundTripTest, AProcedureIsDescribedOncePerConnection) {
+  DefineProbe(db_, "i_first integer");
+  EXPECT_EQ(Manager().CreateStoredProc("PRC_PROBE")->GetParams().Count(), 1);
+
+  // The same connection keeps the description it made; a new one describes anew.
+  DefineProbe(db_, "i_first integer, i_second varchar");
+  EXPECT_EQ(Manager().CreateStoredProc("PRC_PROBE")->GetParams().Count(), 1);
+  Manager().Disconnect();
+  Manager().Connect(ConnectionStringFor(db_, Engine()), Engine());
+  auto proc = Manager().CreateStoredProc("PRC_PROBE");
+  ASSERT_EQ(proc->GetParams().Count(), 2);
+  EXPECT_EQ(proc->GetParams()[1].Name(), "i_second");
+}
+
+TEST_P(RoundTripTest, EveryWrapperStartsAsFreshlyDescribed) {
+  auto first = Manager().CreateStoredProc("prc_layer_echo");
+  first->GetParams().ParamByName("i_text").SetAsString("first");
+  first->executeProc();
+
+  auto second = Manager().CreateStoredProc("prc_layer_echo");
+  for (const auto& param : second->GetParams()) EXPECT_TRUE(param.IsNull()) << param.Name();
+  second->executeProc();
+  EXPECT_EQ(second->GetParams().ParamByName("o_null_inputs").AsInteger(), 6);
+  EXPECT_EQ(second->GetParams().ParamByName("o_text").AsString(), "");
+}
+
+TEST_P(RoundTripTest, AnUnknownProcedureFailsEveryTime) {
+  for (int i = 0; i < 2; ++i) {
+    if (Engine() == "SQL") {
+      EXPECT_THROW(Manager().CreateStoredProc("prc_not_there"), DatabaseError);
+    } else {
+      // The Oracle wrapper is made without a description; the first lookup says so.
+      auto proc = Manager().CreateStoredProc("prc_not_there");
+      EXPECT_THROW(proc->GetParams().ParamByName("i_anything"), ParamNotFoundError);
+    }
+  }
+}
+
+TEST_P(RoundTripTest, AStatementThatFailedRunsAgainWithOtherValues) {
+  auto query = Manager().CreateQuery();
+  Manager().SetQuerySQL(*query, "SELECT 10 / :divisor AS \"Q\"");
+  query->ParamByName("divisor").SetAsInteger(0);
+  EXPECT_THROW(Manager().ExecuteQuery(*query), DatabaseError);
+  query->ParamByName("divisor").SetAsInteger(5);
+  Manager().ExecuteQuery(*query);
+  EXPECT_EQ(query->FieldByName("Q").AsInteger(), 2);
+  query->ParamByName("divisor").SetAsInteger(2);
+  Manager().ExecuteQuery(*query);
+  EXPECT_EQ(query->FieldByName("Q").AsInteger(), 5);
+}
+
+void Log(TDBManager& manager, const std::string& note) {
+  auto query = manager.CreateQuery();
+  manager.SetQuerySQL(*query, "INSERT INTO layer_log (note) VALUES (:note)");
+  query->ParamByName("note").SetAsString(note);
+  manager.ExecuteQuery(*query);
+}
+
+TEST_P(RoundTripTest, ATransactionKeepsOrUndoesItsWorkAsAWhole) {
+  Manager().StartTransaction();
+  Log(Manager(), "undone");
+  // Rows read through a cursor inside the transaction.
+  EXPECT_EQ(Manager().CreateStoredProc("prc_layer_rows")->OpenProc().RecordCount(), 3);
+  Log(Manager(), "undone too");
+  Manager().Rollback();
+  EXPECT_EQ(Count("SELECT count(*) FROM layer_log"), 0);
+
+  Manager().StartTransaction();
+  Log(Manager(), "kept");
+  Log(Manager(), "kept too");
+  EXPECT_EQ(Count("SELECT count(*) FROM layer_log"), 0) << "seen before the commit";
+  Manager().Commit();
+  EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note LIKE 'kept%'"), 2);
+
+  // Outside a transaction every statement is kept at once.
+  Log(Manager(), "alone");
+  EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note = 'alone'"), 1);
+}
+
+TEST_P(RoundTripTest, RecoverableWorkThatFailsUndoesOnlyItself) {
+  Manager().StartTransaction();
+  Log(Manager(), "before");
+  EXPECT_THROW(Manager().RunRecoverable([&] {
+    auto proc = Manager().CreateStoredProc("prc_layer_raise");
+    proc->GetParams().ParamByName("i_note").SetAsString("failed");
+    proc->executeProc();
+  }), DatabaseError);
+  Log(Manager(), "after");
+  Manager().Commit();
+  EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note IN ('before', 'after')"), 2);
+  EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note = 'failed'"), 0);
+}
+
+TEST_P(RoundTripTest, AFailedCommitLeavesNothingAndTheConnectionReady) {
+  db_.Execute(
+      "CREATE TABLE layer_deferred (id integer PRIMARY KEY, parent integer "
+      "REFERENCES layer_deferred (id) DEFERRABLE INITIALLY DEFERRED)");
+  Manager().StartTransaction();
+  Log(Manager(), "lost with the commit");
+  auto query = Manager().CreateQuery();
+  Manager().SetQuerySQL(*query, "INSERT INTO layer_deferred VALUES (1, 99)");
+  Manager().ExecuteQuery(*query);
+  EXPECT_THROW(Manager().Commit(), DatabaseError);
+  EXPECT_EQ(Count("SELECT count(*) FROM layer_log"), 0);
+
+  Manager().StartTransaction();
+  Log(Manager(), "next");
+  Manager().Commit();
+  EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note = 'next'"), 1);
+}
+
+}  // namespace
+}  // namespace quorvix::test

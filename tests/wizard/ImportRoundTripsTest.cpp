@@ -1,0 +1,176 @@
+// How an import run groups and saves its database work: each row stored whole or not at
+// all, a failure the catalogues let pass that spoils nothing, and names and ids that
+// repeat down the sheet read once per run.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "WizardHarness.h"
+#include "db/DBManagerClass.h"
+
+namespace quorvix::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+using Rows = std::vector<std::vector<std::string>>;
+
+class ImportRoundTrips : public ::testing::TestWithParam<const char*> {};
+INSTANTIATE_TEST_SUITE_P(Engines, ImportRoundTrips, ::testing::Values("SQL", "ORACLE"));
+
+int Count(const FreshDatabase& db, const std::string& sql) { return std::stoi(db.Scalar(sql)); }
+
+// Every CI-profile link the import writes fails, as a lost connection would.
+void RefuseProfileLinks(const FreshDatabase& db) {
+  db.Execute(
+      "CREATE FUNCTION refuse_link() RETURNS trigger LANGUAGE plpgsql AS $$ "
+      "BEGIN RAISE EXCEPTION 'enlace rechazado'; END $$");
+  db.Execute("CREATE TRIGGER refuse_link BEFORE INSERT ON ci_group_profile_item "
+             "FOR EACH ROW EXECUTE FUNCTION refuse_link()");
+}
+
+TEST_P(ImportRoundTrips, ARowThatFailsLeavesNothingOfItself) {
+  WizardHarness h;
+  // The second row's CI-profile link is its last write: everything before it must go too.
+  RefuseProfileLinks(h.Db());
+  const int links = Count(h.Db(), "SELECT count(*) FROM ci_countable_support");
+  h.Connect(GetParam(), "rollback.xlsx");
+  h.Choose(1, 12);
+  h.RunImport(false);
+  ASSERT_EQ(h.View().errors.size(), 1u);
+
+  EXPECT_EQ(h.Db().Query("SELECT fl_str_name FROM ci_configuration_item WHERE fl_str_name LIKE 'PORTATIL-4%'"),
+            (Rows{{"PORTATIL-400"}}));
+  EXPECT_EQ(Count(h.Db(), "SELECT count(*) FROM krx_catalog_code WHERE code_additional = 'MarcaUno'"), 1);
+  for (const char* added : {"MarcaDos", "Ciudad Nueva"}) {
+    EXPECT_EQ(Count(h.Db(), std::string("SELECT count(*) FROM krx_catalog_code WHERE code_additional = '") + added + "'"),
+              0)
+        << added;
+  }
+  EXPECT_EQ(Count(h.Db(), "SELECT count(*) FROM krx_status WHERE stat_name = 'Estado Nuevo'"), 0);
+  EXPECT_EQ(Count(h.Db(), "SELECT count(*) FROM ci_countable_support"), links);
+  EXPECT_EQ(h.Db().Query("SELECT fl_str_value FROM krx_additional_field_value WHERE fl_str_value IN ('Azul', 'Verde')"),
+            (Rows{{"Azul"}}));
+
+  const auto log = h.CloseAndReadLog();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0], "Proceso iniciado");
+  EXPECT_EQ(log[1], "El CI : PORTATIL-400 fue guardado. Registro 1");
+  EXPECT_EQ(log[2].rfind("Proceso interrumpido en el registro 2: ", 0), 0u) << log[2];
+}
+
+TEST_P(ImportRoundTrips, ARowRunAgainAfterAFailureIsStoredWhole) {
+  WizardHarness h;
+  RefuseProfileLinks(h.Db());
+  h.Connect(GetParam(), "rollback.xlsx");
+  h.Choose(1, 12);
+  h.RunImport(false);
+  ASSERT_EQ(h.View().errors.size(), 1u);
+
+  h.Db().Execute("DROP TRIGGER refuse_link ON ci_group_profile_item");
+  h.Choose(1, 12);
+  h.RunImport(false);
+  ASSERT_EQ(h.View().errors.size(), 1u) << h.View().errors.back();
+  EXPECT_EQ(Count(h.Db(), "SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'PORTATIL-4%'"), 3);
+  EXPECT_EQ(Count(h.Db(), "SELECT count(*) FROM krx_catalog_code WHERE code_additional = 'MarcaDos'"), 1);
+  EXPECT_EQ(h.Db().Query("SELECT i.fl_str_name, g.fl_str_profile_id IS NOT NULL, s.fl_int_countablesupport_id "
+                         "FROM ci_configuration_item i "
+                         "JOIN ci_group_profile_item g ON g.fl_int_ci_id = i.fl_int_ci_id "
+                         "JOIN ci_countable_support s ON s.fl_int_ci_id = i.fl_int_ci_id "
+                         "WHERE i.fl_str_name = 'PORTATIL-401'"),
+            (Rows{{"PORTATIL-401", "t", "1"}}));
+}
+
+TEST_P(ImportRoundTrips, AFailedSupportLinkSpoilsNothingElseOfTheRow) {
+  WizardHarness h;
+  // A support procedure that raises, where it would usually answer with a code: the
+  // catalogue lets the error pass and the row goes on.
+  h.Db().Execute(
+      "CREATE OR REPLACE PROCEDURE prc_countable_support(i_operation varchar, i_ci_id integer, "
+      "i_countablesupport_id integer, i_supportdoc_id integer, i_language integer, i_option varchar, "
+      "INOUT o_err_cod integer, INOUT o_err_msg varchar) LANGUAGE plpgsql AS $$ "
+      "BEGIN RAISE EXCEPTION 'soporte no disponible'; END $$");
+  h.Connect(GetParam(), "rollback.xlsx");
+  h.Choose(1, 12);
+  h.RunImport(false);
+  ASSERT_TRUE(h.View().errors.empty()) << h.View().errors.front();
+  EXPECT_EQ(h.Wizard().Summary().stored, 3);
+  EXPECT_EQ(h.Db().Query("SELECT v.fl_str_value, g.fl_str_profile_id IS NOT NULL FROM ci_configuration_item i "
+                         "JOIN krx_additional_field_value v ON v.fl_int_item_id = i.fl_int_ci_id "
+                         "JOIN ci_group_profile_item g ON g.fl_int_ci_id = i.fl_int_ci_id "
+                         "WHERE i.fl_str_name = 'PORTATIL-401'"),
+            (Rows{{"Verde", "t"}}));
+  const auto log = h.CloseAndReadLog();
+  EXPECT_EQ(log[2], "El CI : PORTATIL-401 fue guardado. Registro 2");
+}
+
+// How many statements of each kind a run of repeats.xlsx sends.
+struct Reads {
+  std::map<std::string, int> counts;
+  Rows stored;
+};
+
+Reads RunRepeats(const char* engine, bool runCache) {
+  WizardHarness h;
+  h.Connect(engine, "repeats.xlsx");
+  h.Choose(1, 12);
+  auto& manager = TDBManager::Instance();
+  TRoundTripSavings savings = manager.RoundTripSavings();
+  savings.runCache = runCache;
+  manager.SetRoundTripSavings(savings);
+  auto recorder = std::make_shared<TStatementRecorder>();
+  manager.SetStatementTracer(recorder);
+  h.RunImport(false);
+  manager.SetStatementTracer(nullptr);
+  EXPECT_TRUE(h.View().errors.empty()) << h.View().errors.front();
+
+  Reads reads;
+  for (const auto& statement : recorder->Statements()) {
+    // A procedure by its name, a query by the first table it names.
+    std::string key = statement.name;
+    if (statement.kind == TTracedStatement::Kind::Query) {
+      const auto from = key.find("FROM ");
+      const auto table = from != std::string::npos ? from + 5 : key.find("INTO ") + 5;
+      key = key.substr(table, key.find(' ', table) - table);
+    }
+    if (const TParam* kind = statement.params.FindParam("i_cata_description")) key += " " + kind->AsString();
+    if (const TParam* kind = statement.params.FindParam("kind")) key += " " + kind->AsString();
+    ++reads.counts[key];
+  }
+  reads.stored = h.Db().Query(
+      "SELECT fl_int_actual_status, fl_int_programmed_status, fl_str_model, fl_int_manufacturer_id, "
+      "fl_int_retailer_id, fl_int_measureunit, fl_int_incharge_id, fl_str_brand_id, fl_str_costcenter_id, "
+      "p.fl_str_department_id, p.fl_str_city_id FROM ci_configuration_item i "
+      "JOIN ci_profile_item p ON p.fl_int_ci_id = i.fl_int_ci_id "
+      "WHERE fl_str_name LIKE 'PORTATIL-50%' ORDER BY fl_str_name");
+  return reads;
+}
+
+TEST_P(ImportRoundTrips, NamesAndIdsThatRepeatAreReadOncePerRun) {
+  const Reads once = RunRepeats(GetParam(), true);
+  const Reads each = RunRepeats(GetParam(), false);
+  ASSERT_EQ(once.stored.size(), 3u);
+  EXPECT_EQ(once.stored, each.stored);
+  for (std::size_t i = 1; i < once.stored.size(); ++i) EXPECT_EQ(once.stored[i], once.stored[0]);
+
+  // Reads: once per name or id with the run's memory (two vendors, two statuses, the
+  // vendors' cities and the row's), once a row without it.
+  const std::map<std::string, int> reads = {
+      {"PRC_KRX_PROVIDER", 2},     {"PRC_USERS", 1},          {"PRC_CATEGORY_ITEM", 1},
+      {"KRX_STATUS", 2},           {"PRC_KRX_STATUS", 2},     {"USUARIOS", 1},
+      {"krx_catalog_code BRAND", 1}, {"krx_catalog_code MODEL", 1}, {"COST_CENTER", 1},
+      {"PRC_KRX_CATALOG BRAND", 1}, {"PRC_KRX_CATALOG CITY", 3}, {"PRC_KRX_CATALOG COST_CENTER", 1},
+      {"PRC_KRX_CATALOG MEASURE_UNIT", 2}};
+  for (const auto& [read, distinct] : reads) {
+    EXPECT_EQ(once.counts.count(read) ? once.counts.at(read) : 0, distinct) << read;
+    EXPECT_EQ(each.counts.count(read) ? each.counts.at(read) : 0, 3 * distinct) << read;
+  }
+  // Writes: every row sends its own.
+  for (const char* write : {"PRC_CONFIGURATION_ITEM", "CI_GROUP_PROFILE_ITEM", "ASC_SEQUENCE_ADM"}) {
+    ASSERT_TRUE(once.counts.count(write)) << write;
+    EXPECT_EQ(once.counts.at(write), each.counts.at(write)) << write;
+  }
+}
+
+}  // namespace
+}  // namespace quorvix::test
