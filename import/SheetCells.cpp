@@ -6,6 +6,39 @@
 
 namespace quorvix {
 
+namespace {
+
+constexpr std::size_t kTextBlockBytes = std::size_t{1} << 20;
+
+}  // namespace
+
+std::uint64_t TextBlocks::Append(std::string_view text) {
+  if (blocks_.empty() || blocks_.back().bytes.capacity() - blocks_.back().bytes.size() < text.size()) {
+    // The block before keeps what it holds; its unused end is given back.
+    if (!blocks_.empty()) blocks_.back().bytes.shrink_to_fit();
+    Block block{size_, {}};
+    block.bytes.reserve(std::max(kTextBlockBytes, text.size()));
+    blocks_.push_back(std::move(block));
+  }
+  const std::uint64_t offset = size_;
+  blocks_.back().bytes.append(text);
+  size_ += text.size();
+  return offset;
+}
+
+std::string_view TextBlocks::Text(std::uint64_t offset, std::uint32_t length) const {
+  auto block = std::upper_bound(blocks_.begin(), blocks_.end(), offset,
+                                [](std::uint64_t at, const Block& b) { return at < b.start; });
+  --block;
+  return std::string_view(block->bytes).substr(offset - block->start, length);
+}
+
+std::size_t TextBlocks::MemoryBytes() const noexcept {
+  std::size_t bytes = blocks_.capacity() * sizeof(Block);
+  for (const auto& block : blocks_) bytes += block.bytes.capacity();
+  return bytes;
+}
+
 SheetCells::SheetCells(std::shared_ptr<const std::string> sharedText) : shared_(std::move(sharedText)) {}
 
 void SheetCells::Push(Cell cell) {
@@ -38,12 +71,11 @@ void SheetCells::AddBoolean(std::uint32_t row, std::uint32_t column, bool value)
 
 SheetCells::TextSlice SheetCells::PushText(std::uint32_t row, std::uint32_t column, CellKind kind,
                                            std::string_view text) {
-  if (own_.size() + text.size() > std::numeric_limits<std::uint32_t>::max())
+  if (own_.Size() + text.size() > std::numeric_limits<std::uint32_t>::max())
     throw std::length_error("the sheet's texts exceed 4 GB");
   Cell cell{row, static_cast<std::uint16_t>(column), kind, 0, {}};
-  cell.text.offset = static_cast<std::uint32_t>(own_.size());
+  cell.text.offset = static_cast<std::uint32_t>(own_.Append(text));
   cell.text.length = static_cast<std::uint32_t>(text.size());
-  own_.append(text);
   Push(cell);
   return {cell.text.offset, cell.text.length};
 }
@@ -59,7 +91,7 @@ SheetCells::TextSlice SheetCells::AddText(std::uint32_t row, std::uint32_t colum
 
 void SheetCells::AddRepeatedText(std::uint32_t row, std::uint32_t column, TextSlice text) {
   if (text.length == 0) return;
-  if (std::uint64_t{text.offset} + text.length > own_.size()) throw std::logic_error("SheetCells: text slice out of range");
+  if (std::uint64_t{text.offset} + text.length > own_.Size()) throw std::logic_error("SheetCells: text slice out of range");
   Cell cell{row, static_cast<std::uint16_t>(column), CellKind::Text, 0, {}};
   cell.text.offset = text.offset;
   cell.text.length = text.length;
@@ -92,26 +124,27 @@ void SheetCells::Finish() {
   if (finished_) return;
   finished_ = true;
   if (!ordered_) {
+    // Readers add cells in order but for a few; sorting goes through one plain copy.
+    std::vector<Cell> sorted;
+    sorted.reserve(cells_.size());
+    for (std::size_t i = 0; i < cells_.size(); ++i) sorted.push_back(cells_[i]);
     auto before = [](const Cell& a, const Cell& b) {
       return a.row < b.row || (a.row == b.row && a.column < b.column);
     };
-    std::stable_sort(cells_.begin(), cells_.end(), before);
+    std::stable_sort(sorted.begin(), sorted.end(), before);
     // Of cells at one address keep the last one added.
-    std::size_t kept = 0;
-    for (const Cell& cell : cells_) {
-      if (kept > 0 && cells_[kept - 1].row == cell.row && cells_[kept - 1].column == cell.column)
-        cells_[kept - 1] = cell;
+    cells_.clear();
+    for (const Cell& cell : sorted) {
+      if (!cells_.empty() && cells_.back().row == cell.row && cells_.back().column == cell.column)
+        cells_[cells_.size() - 1] = cell;
       else
-        cells_[kept++] = cell;
+        cells_.push_back(cell);
     }
-    cells_.resize(kept);
   }
-  if (cells_.capacity() - cells_.size() > cells_.size() / 8) cells_.shrink_to_fit();
-  own_.shrink_to_fit();
 
   std::uint32_t lastRow = cells_.empty() ? 0 : cells_.back().row;
   std::uint32_t lastColumn = 0;
-  for (const Cell& cell : cells_) lastColumn = std::max<std::uint32_t>(lastColumn, cell.column);
+  for (std::size_t i = 0; i < cells_.size(); ++i) lastColumn = std::max<std::uint32_t>(lastColumn, cells_[i].column);
 
   rowStart_.assign(static_cast<std::size_t>(lastRow) + 2, 0);
   firstRowOfColumn_.assign(static_cast<std::size_t>(lastColumn) + 1, 0);
@@ -120,15 +153,15 @@ void SheetCells::Finish() {
     while (index < cells_.size() && cells_[index].row < row) ++index;
     rowStart_[row] = index;
   }
-  for (const Cell& cell : cells_) {
-    std::uint32_t& first = firstRowOfColumn_[cell.column];
-    if (first == 0) first = cell.row;
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    std::uint32_t& first = firstRowOfColumn_[cells_[i].column];
+    if (first == 0) first = cells_[i].row;
   }
 }
 
 std::string_view SheetCells::TextOf(const Cell& cell) const {
-  const std::string& buffer = cell.shared ? *shared_ : own_;
-  return std::string_view(buffer).substr(cell.text.offset, cell.text.length);
+  if (cell.shared) return std::string_view(*shared_).substr(cell.text.offset, cell.text.length);
+  return own_.Text(cell.text.offset, cell.text.length);
 }
 
 CellValue SheetCells::Value(std::uint32_t row, std::uint32_t column) const {
@@ -143,9 +176,14 @@ CellValue SheetCells::Value(std::uint32_t row, std::uint32_t column) const {
   if (column >= first && column - first < end - begin && cells_[begin + column - first].column == column) {
     found = &cells_[begin + column - first];
   } else {
-    auto it = std::lower_bound(cells_.begin() + begin, cells_.begin() + end, column,
-                               [](const Cell& cell, std::uint32_t c) { return cell.column < c; });
-    if (it != cells_.begin() + end && it->column == column) found = &*it;
+    std::uint32_t low = begin;
+    std::uint32_t high = end;
+    while (low < high) {
+      const std::uint32_t middle = low + (high - low) / 2;
+      if (cells_[middle].column < column) low = middle + 1;
+      else high = middle;
+    }
+    if (low < end && cells_[low].column == column) found = &cells_[low];
   }
   if (found == nullptr) return {};
   switch (found->kind) {
@@ -192,7 +230,7 @@ Region SheetCells::CurrentRegion() const {
 }
 
 std::size_t SheetCells::MemoryBytes() const noexcept {
-  return cells_.capacity() * sizeof(Cell) + own_.capacity() +
+  return cells_.capacity() * sizeof(Cell) + own_.MemoryBytes() +
          rowStart_.capacity() * sizeof(std::uint32_t) + firstRowOfColumn_.capacity() * sizeof(std::uint32_t);
 }
 

@@ -18,16 +18,57 @@ struct Region {
   friend bool operator==(const Region&, const Region&) = default;
 };
 
+// Items kept in blocks of a fixed count, so that growing never moves what is there nor
+// holds more than one block beyond it.
+template <class T, std::size_t BlockItems>
+class BlockList {
+public:
+  void push_back(const T& item) {
+    if (size_ == blocks_.size() * BlockItems) blocks_.push_back(std::make_unique<T[]>(BlockItems));
+    (*this)[size_++] = item;
+  }
+  T& operator[](std::size_t index) { return blocks_[index / BlockItems][index % BlockItems]; }
+  const T& operator[](std::size_t index) const { return blocks_[index / BlockItems][index % BlockItems]; }
+  const T& back() const { return (*this)[size_ - 1]; }
+  std::size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return size_ == 0; }
+  void clear() {
+    blocks_.clear();
+    size_ = 0;
+  }
+  std::size_t capacity() const noexcept { return blocks_.size() * BlockItems; }
+
+private:
+  std::vector<std::unique_ptr<T[]>> blocks_;
+  std::size_t size_ = 0;
+};
+
+// Texts appended to blocks of a fixed size (a longer text gets a block of its own) and
+// found again by the offset Append gave them.
+class TextBlocks {
+public:
+  std::uint64_t Append(std::string_view text);
+  std::string_view Text(std::uint64_t offset, std::uint32_t length) const;
+  std::uint64_t Size() const noexcept { return size_; }
+  std::size_t MemoryBytes() const noexcept;
+
+private:
+  struct Block {
+    std::uint64_t start;  // offset of the block's first byte
+    std::string bytes;
+  };
+  std::vector<Block> blocks_;
+  std::uint64_t size_ = 0;
+};
+
 // The non-empty cells of one sheet, filled by a reader in any order and read by row and
-// column (both from 1) once finished. Each cell takes 16 bytes; texts live in one buffer of
+// column (both from 1) once finished. Each cell takes 16 bytes; texts live in blocks of
 // the sheet's own or, for a workbook's shared strings, in a buffer shared with the reader.
+// Memory follows the cells that come, in blocks: nothing is reserved ahead or copied to grow.
 class SheetCells {
 public:
   SheetCells() = default;
   explicit SheetCells(std::shared_ptr<const std::string> sharedText);
-
-  // Room for this many cells, when a reader knows about how many will come.
-  void Reserve(std::size_t cells) { cells_.reserve(cells); }
 
   void AddNumber(std::uint32_t row, std::uint32_t column, double number);
   void AddDate(std::uint32_t row, std::uint32_t column, double dateTime);
@@ -79,9 +120,11 @@ private:
   TextSlice PushText(std::uint32_t row, std::uint32_t column, CellKind kind, std::string_view text);
   std::string_view TextOf(const Cell& cell) const;
 
+  static constexpr std::size_t kBlockCells = 65536;
+
   std::shared_ptr<const std::string> shared_;
-  std::string own_;
-  std::vector<Cell> cells_;
+  TextBlocks own_;
+  BlockList<Cell, kBlockCells> cells_;
   bool ordered_ = true;
   bool finished_ = false;
   // For each row r, cells of r are cells_[rowStart_[r] .. rowStart_[r + 1]).

@@ -150,7 +150,6 @@ private:
     CheckSize(name, rows, columns);
 
     SheetCells cells;
-    cells.Reserve(std::size_t{rows} * columns + scan.cells.size());
     // FreeXL hands out each shared string at one address: keep each once.
     std::unordered_map<const char*, SheetCells::TextSlice> shared;
     auto patch = scan.cells.begin();

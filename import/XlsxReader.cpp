@@ -67,15 +67,14 @@ class SheetHandler : public XmlHandler {
 public:
   SheetHandler(const std::filesystem::path& file, const std::string& part, const std::string& sheetName,
                const SharedStrings& strings, const std::vector<bool>& dateStyles, DateSystem dates,
-               SheetCells& cells, std::uint64_t inflatedSize)
+               SheetCells& cells)
       : file_(file),
         part_(part),
         sheetName_(sheetName),
         strings_(strings),
         dateStyles_(dateStyles),
         dates_(dates),
-        cells_(cells),
-        inflatedSize_(inflatedSize) {}
+        cells_(cells) {}
 
   void StartElement(std::string_view name, const char** attributes) override {
     if (name == "c") {
@@ -90,8 +89,6 @@ public:
       ++phonetic_;
     } else if (name == "row") {
       StartRow(attributes);
-    } else if (name == "dimension") {
-      ReserveFor(Attribute(attributes, "ref"));
     }
   }
 
@@ -127,23 +124,6 @@ private:
     throw WorkbookError(file_, "la hoja \"" + sheetName_ + "\" es más grande de lo que admite el formato (" + where +
                                    "; como mucho " + std::to_string(kXlsxMaxRows) + " filas y " +
                                    std::to_string(kXlsxMaxColumns) + " columnas)");
-  }
-
-  void ReserveFor(const char* ref) {
-    if (ref == nullptr) return;
-    std::string_view text(ref);
-    std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos) return;
-    std::uint32_t firstRow = 0, firstColumn = 0, lastRow = 0, lastColumn = 0;
-    if (!ParseCellReference(text.substr(0, colon), firstRow, firstColumn) ||
-        !ParseCellReference(text.substr(colon + 1), lastRow, lastColumn) || lastRow < firstRow ||
-        lastColumn < firstColumn)
-      return;
-    // A hint only: bounded by what the part's size can hold (a cell is 15 bytes of XML
-    // at least) and by a sane ceiling, so a lying dimension cannot claim memory.
-    std::uint64_t claimed = std::uint64_t{lastRow - firstRow + 1} * (lastColumn - firstColumn + 1);
-    std::uint64_t hint = std::min<std::uint64_t>({claimed, inflatedSize_ / 15, std::uint64_t{1} << 25});
-    cells_.Reserve(static_cast<std::size_t>(hint));
   }
 
   void StartRow(const char** attributes) {
@@ -260,7 +240,6 @@ private:
   const std::vector<bool>& dateStyles_;
   DateSystem dates_;
   SheetCells& cells_;
-  std::uint64_t inflatedSize_;
 
   std::uint32_t row_ = 0;
   std::uint32_t nextColumn_ = 1;
@@ -329,8 +308,7 @@ public:
     auto entry = zip_.Locate(sheet.part);
     if (!entry) Damaged("falta la parte " + sheet.part);
     SheetCells cells(strings_.text);
-    SheetHandler handler(file_, sheet.part, sheet.name, strings_, dateStyles_, dates_, cells,
-                         zip_.InflatedSize(*entry));
+    SheetHandler handler(file_, sheet.part, sheet.name, strings_, dateStyles_, dates_, cells);
     Parse(sheet.part, handler);
     return Worksheet(sheet.name, std::move(cells), forms);
   }

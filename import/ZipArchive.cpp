@@ -61,13 +61,6 @@ std::optional<std::uint64_t> ZipArchive::Locate(const std::string& name) const {
   return static_cast<std::uint64_t>(index);
 }
 
-std::uint64_t ZipArchive::InflatedSize(std::uint64_t index) const {
-  zip_stat_t stat;
-  zip_stat_init(&stat);
-  if (zip_stat_index(archive_, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) return 0;
-  return stat.size;
-}
-
 ZipEntry ZipArchive::Open(std::uint64_t index) const {
   const char* name = zip_get_name(archive_, index, 0);
   zip_file_t* file = zip_fopen_index(archive_, index, 0);

@@ -38,8 +38,6 @@ public:
 
   // The entry of that name, letter case ignored (package part names are case-insensitive).
   std::optional<std::uint64_t> Locate(const std::string& name) const;
-  // The size the entry says it has once inflated (an upper hint; the data may lie).
-  std::uint64_t InflatedSize(std::uint64_t index) const;
   ZipEntry Open(std::uint64_t index) const;
 
 private:
