@@ -42,6 +42,7 @@ struct Measure {
   int stored = 0;
   double seconds = 0;
   long long statements = 0;
+  double serverSeconds = 0;  // the server's own execution time of those statements
   long peakKb = 0;
 };
 
@@ -53,9 +54,9 @@ void ResetStatementCounts(const test::FreshDatabase& db) {
   db.Execute("SELECT pg_stat_statements_reset(0, " + DbOid(db) + ", 0)");
 }
 
-long long StatementCount(const test::FreshDatabase& db) {
-  return std::stoll(db.Scalar("SELECT coalesce(sum(calls), 0) FROM pg_stat_statements WHERE dbid = " + DbOid(db) +
-                              " AND query NOT LIKE '%pg_stat_statements%'"));
+std::string StatementTotal(const test::FreshDatabase& db, const std::string& column) {
+  return db.Scalar("SELECT coalesce(sum(" + column + "), 0) FROM pg_stat_statements WHERE dbid = " + DbOid(db) +
+                   " AND query NOT LIKE '%pg_stat_statements%'");
 }
 
 int RowWith(const TDataSet* rows, const char* column, int id) {
@@ -103,7 +104,8 @@ Measure ImportOnce(const test::FreshDatabase& db, const fs::path& workbook, cons
   press([&] { wizard.BtNextClick(); });
   Measure m;
   m.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  m.statements = StatementCount(db);
+  m.statements = std::stoll(StatementTotal(db, "calls"));
+  m.serverSeconds = std::stod(StatementTotal(db, "total_exec_time")) / 1000;
   m.rows = wizard.Summary().rowsRead;
   m.stored = wizard.Summary().stored;
   press([&] { wizard.BtFinalizeClick(); });
@@ -178,10 +180,10 @@ double FloorSeconds() {
 void Print(const char* mode, const Measure& m, double floor) {
   const double perRow = m.seconds / m.rows;
   const double statements = static_cast<double>(m.statements) / m.rows;
-  std::printf("  %-12s %7d rows %7d stored %8.2f s %8.1f rows/s %7.2f ms/row %7.1f statements/row "
-              "%6.2f x floor %7.1f MB peak\n",
+  std::printf("  %-8s %6d rows %6d stored %7.2f s %7.1f rows/s %6.2f ms/row %6.1f statements/row "
+              "(server work %.2f ms/row) %5.2f x floor %6.1f MB peak\n",
               mode, m.rows, m.stored, m.seconds, m.rows / m.seconds, perRow * 1000, statements,
-              perRow / (statements * floor), m.peakKb / 1024.0);
+              m.serverSeconds * 1000 / m.rows, perRow / (statements * floor), m.peakKb / 1024.0);
 }
 
 }  // namespace

@@ -354,14 +354,15 @@ ResultRows ReadRows(const Handle& stmt, SQLSMALLINT columns, bool trim) {
 constexpr std::size_t kMaxPreparedStatements = 64;
 
 // The connection's prepared statement for the text, prepared now if it is new; none when
-// the connection keeps no more.
+// the connection keeps no more, or the driver would not prepare it (the statement then
+// runs directly, and says what is wrong with it there).
 Handle* PreparedStatement(TDBConnection& connection, const std::string& sql) {
   auto& native = connection.NativeHandles();
   if (const auto found = native.prepared.find(sql); found != native.prepared.end()) return &found->second;
   if (native.prepared.size() >= kMaxPreparedStatements) return nullptr;
   Handle stmt(SQL_HANDLE_STMT, native.dbc.Get());
   std::u16string text = ToUtf16(sql);
-  Check(SQLPrepareW(stmt.Get(), WideArg(text), static_cast<SQLINTEGER>(text.size())), stmt, "SQLPrepare");
+  if (!SQL_SUCCEEDED(SQLPrepareW(stmt.Get(), WideArg(text), static_cast<SQLINTEGER>(text.size())))) return nullptr;
   return &native.prepared.emplace(sql, std::move(stmt)).first->second;
 }
 

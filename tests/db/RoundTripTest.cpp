@@ -68,6 +68,21 @@ TEST_P(RoundTripTest, AStatementThatFailedRunsAgainWithOtherValues) {
   EXPECT_EQ(query->FieldByName("Q").AsInteger(), 5);
 }
 
+TEST_P(RoundTripTest, AStatementTheDatabaseCannotReadFailsWithItsOwnMessage) {
+  for (const bool inTransaction : {false, true}) {
+    if (inTransaction) Manager().StartTransaction();
+    auto query = Manager().CreateQuery();
+    Manager().SetQuerySQL(*query, "SELEC 1");
+    try {
+      Manager().ExecuteQuery(*query);
+      ADD_FAILURE() << "no error";
+    } catch (const DatabaseError& e) {
+      EXPECT_NE(std::string(e.what()).find("syntax error"), std::string::npos) << e.what();
+    }
+    if (inTransaction) Manager().Rollback();
+  }
+}
+
 void Log(TDBManager& manager, const std::string& note) {
   auto query = manager.CreateQuery();
   manager.SetQuerySQL(*query, "INSERT INTO layer_log (note) VALUES (:note)");
