@@ -26,7 +26,8 @@ bool SameName(const std::string& a, const std::string& b) {
 }  // namespace
 
 // Lines of any length are read whole, and a ";" inside a value is part of it, so a long
-// folder name or one holding ";" comes back as written.
+// folder name or one holding ";" comes back as written; a value written in double quotes
+// comes back without them.
 std::string ReadSetting(const std::filesystem::path& settingsFolder, const std::string& section,
                         const std::string& key, const std::string& fallback) {
   std::ifstream file(settingsFolder / SettingsFileName);
@@ -44,6 +45,8 @@ std::string ReadSetting(const std::filesystem::path& settingsFolder, const std::
     if (!inSection || equals == std::string::npos) continue;
     if (SameName(Trimmed(line.substr(0, equals)), key)) {
       std::string value = Trimmed(line.substr(equals + 1));
+      // One pair of enclosing double quotes is no part of the value.
+      if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
       if (value.size() > MaxValueLength) value.resize(MaxValueLength);
       return value;
     }

@@ -1,6 +1,7 @@
 #include "FrmFirstStep.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "Tools/Settings.h"
 #include "UCatalogueCategoryItem.h"
@@ -71,7 +72,19 @@ void TFrmWizard::FormCreate() {
 }
 
 void TFrmWizard::SetUpRunLog() {
-  LogsPath = LogFile.SetUp(environment_.settingsFolder, environment_.programFolder);
+  try {
+    LogsPath = LogFile.SetUp(environment_.settingsFolder, environment_.programFolder);
+    logProblem_.clear();
+  } catch (const TInOutError& error) {
+    logProblem_ = std::strerror(error.Code());
+    throw;
+  }
+}
+
+std::optional<std::string> TFrmWizard::RunLogUnavailable() const {
+  if (LogFile.IsOpen()) return std::nullopt;
+  return "No se puede importar sin el registro de la ejecución: no se pudo crear " + LogFile.Path().string() +
+         (logProblem_.empty() ? std::string() : " (" + logProblem_ + ")");
 }
 
 std::string TFrmWizard::GetLogsPath() const { return quorvix::GetLogsPath(environment_.settingsFolder); }
@@ -143,6 +156,11 @@ void TFrmWizard::BtNextClick() {
       view_.ShowError("La categoría es requerida");
       return;
     }
+    // Every outcome of a run goes to its log: without one, no run.
+    if (const auto problem = RunLogUnavailable()) {
+      view_.ShowError(*problem);
+      return;
+    }
     view_.SetEnabled(Control::BtBack, false);
     view_.SetEnabled(Control::BtNext, false);
     ImportarDatosExcel();
@@ -188,8 +206,9 @@ void TFrmWizard::dxButton1Click() {
   }
 }
 
+// A run in progress keeps its project and category: choosing does nothing meanwhile.
 void TFrmWizard::ChooseProject(int row) {
-  if (dtsProject.rows == nullptr || row < 0 || row >= dtsProject.rows->RecordCount()) {
+  if (Importing || dtsProject.rows == nullptr || row < 0 || row >= dtsProject.rows->RecordCount()) {
     return;
   }
   MoveToRow(*dtsProject.rows, row);
@@ -197,13 +216,14 @@ void TFrmWizard::ChooseProject(int row) {
 }
 
 void TFrmWizard::cxelCBProjectPropertiesEditValueChanged() {
+  if (Importing) return;
   ProjectId = dtsProject.Rows().FieldByName("FL_INT_ID").AsInteger();
   dtsCategory = TCategoryItemCatalogue::Instance().GetCategoriesByProject(ProjectId);
   view_.CategoriesChanged(dtsCategory.rows);
 }
 
 void TFrmWizard::ChooseCategory(int row) {
-  if (dtsCategory.rows == nullptr || row < 0 || row >= dtsCategory.rows->RecordCount()) {
+  if (Importing || dtsCategory.rows == nullptr || row < 0 || row >= dtsCategory.rows->RecordCount()) {
     return;
   }
   MoveToRow(*dtsCategory.rows, row);

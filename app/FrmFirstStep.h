@@ -29,7 +29,9 @@ struct TImportSummary {
   int missingProviders = 0;
   int missingUsers = 0;
   int missingCostCenters = 0;
-  // Rows ended by a list error or refused by the store with a code other than 1.
+  // Rows the database refused to store (a code other than 0 and 1).
+  int refused = 0;
+  // Rows ended by a list error.
   int failedRows = 0;
 };
 
@@ -80,6 +82,9 @@ public:
 
   // The run log.
   std::string GetLogsPath() const;
+  // Why no import can start while the run log is not open (its file and the system's
+  // reason); none while it is.
+  std::optional<std::string> RunLogUnavailable() const;
   void SaveError(const std::string& message);
 
   // The import run (defined with the import).
@@ -122,6 +127,7 @@ private:
   bool ImportRow(const Worksheet& sheet, int row, int& attempted, TRowTransaction& transaction);
   void StoreFollowUps(const Worksheet& sheet, int row, const TItemCI& item);
   void Reconnect();
+  void StopClosedRun(int handledRows, int dataRows);
   void EndRun();
   void ReleaseAfterError(const std::exception& error);
   std::string BuildConnectionString(const std::string& engine) const;
@@ -137,6 +143,7 @@ private:
   std::string ConnectionString;
   std::string LogsPath;
   TRunLog LogFile;
+  std::string logProblem_;  // why the run log could not be set up
   int CategoryId = 0;
   int ProjectId = 0;
   bool Importing = false;

@@ -1,6 +1,9 @@
 #include "RunLog.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <locale.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +25,40 @@ TRunLog::~TRunLog() {
   }
 }
 
+namespace {
+
+// The log file of this run in the folder: Quorvix.log unless another run still holds
+// it, then Quorvix-2.log, Quorvix-3.log and on. The file is held (an exclusive lock)
+// until it is closed. What a file held by nobody says is from an earlier run: it is
+// emptied, or continued when it cannot be (an append-only file). Returns -1 with errno.
+int OpenHeldLog(const std::filesystem::path& folder, std::filesystem::path& path) {
+  const std::string stem = std::filesystem::path(TRunLog::FileName).stem().string();
+  const std::string extension = std::filesystem::path(TRunLog::FileName).extension().string();
+  for (int attempt = 1;; ++attempt) {
+    path = (folder / (attempt == 1 ? stem + extension : stem + "-" + std::to_string(attempt) + extension))
+               .lexically_normal();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      if (::ftruncate(fd, 0) != 0 && errno != EPERM) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+      }
+      return fd;
+    }
+    const int error = errno;
+    ::close(fd);
+    if (error != EWOULDBLOCK) {
+      errno = error;
+      return -1;
+    }
+  }
+}
+
+}  // namespace
+
 std::string TRunLog::SetUp(const std::filesystem::path& settingsFolder,
                            const std::filesystem::path& programFolder) {
   Close();
@@ -32,13 +69,8 @@ std::string TRunLog::SetUp(const std::filesystem::path& settingsFolder,
   path_ = std::filesystem::path(logsPath + "/" + FileName).lexically_normal();
 
   std::error_code ignored;
-  std::filesystem::remove(path_, ignored);
   std::filesystem::create_directories(logsPath, ignored);
-
-  // An old log that could not be deleted is continued rather than overwritten.
-  int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
-  flags |= std::filesystem::exists(path_, ignored) ? O_APPEND : O_TRUNC;
-  fd_ = ::open(path_.c_str(), flags, 0644);
+  fd_ = OpenHeldLog(logsPath, path_);
   if (fd_ < 0) {
     throw TInOutError(errno);
   }
@@ -116,10 +148,15 @@ std::string LogTimestamp() {
   return FormatLogTime(local);
 }
 
+// The user's forms from the environment (LC_ALL, LC_TIME, LANG), whatever locale the
+// process itself runs with, so the window and the command line stamp alike.
 std::string FormatLogTime(const std::tm& local) {
   const char* format = (local.tm_hour == 0 && local.tm_min == 0 && local.tm_sec == 0) ? "%x" : "%x %X";
+  locale_t forms = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
+  if (forms == static_cast<locale_t>(0)) forms = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
   char text[128];
-  auto length = std::strftime(text, sizeof text, format, &local);
+  const auto length = strftime_l(text, sizeof text, format, &local, forms);
+  freelocale(forms);
   return std::string(text, length);
 }
 

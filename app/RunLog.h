@@ -29,8 +29,10 @@ public:
   TRunLog(const TRunLog&) = delete;
   TRunLog& operator=(const TRunLog&) = delete;
 
-  // Opens the log in the folder the settings name, else in programFolder. The previous
-  // run's log is deleted first; when it cannot be, the new lines follow the old ones.
+  // Opens the log in the folder the settings name, else in programFolder, and holds it
+  // until it is closed. The previous run's log is emptied first; when it cannot be, the
+  // new lines follow the old ones. A log another run still holds is left alone: this run
+  // writes Quorvix-2.log (or the next number free) beside it, which Path() tells.
   // Returns the folder used. Raises TInOutError when the file cannot be created.
   std::string SetUp(const std::filesystem::path& settingsFolder,
                     const std::filesystem::path& programFolder);

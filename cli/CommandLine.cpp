@@ -96,10 +96,21 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
       ->check(ExistingFile())
       ->type_name("LIBRO")
       ->group(import);
-  app.add_option("--project", options.project, "Proyecto, por id o por nombre")->type_name("PROYECTO")->group(import);
-  app.add_option("--category", options.category, "Categoría del proyecto, por id o por nombre")
-      ->type_name("CATEGORIA")
-      ->group(import);
+  auto* projectOption =
+      app.add_option("--project", options.project, "Proyecto, por id o por nombre")->type_name("PROYECTO")->group(import);
+  std::string projectId;
+  app.add_option("--project-id", projectId, "Proyecto, solo por id")
+      ->type_name("ID")
+      ->group(import)
+      ->excludes(projectOption);
+  auto* categoryOption = app.add_option("--category", options.category, "Categoría del proyecto, por id o por nombre")
+                             ->type_name("CATEGORIA")
+                             ->group(import);
+  std::string categoryId;
+  app.add_option("--category-id", categoryId, "Categoría del proyecto, solo por id")
+      ->type_name("ID")
+      ->group(import)
+      ->excludes(categoryOption);
   app.add_option("--log-dir", options.logFolder,
                  "Escribe el registro de la ejecución (Quorvix.log) en esta carpeta y no donde dice vskSettings.ini")
       ->type_name("CARPETA")
@@ -133,6 +144,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
     return ExitBadArguments;
   }
 
+  if (!projectId.empty()) {
+    options.project = projectId;
+    options.projectById = true;
+  }
+  if (!categoryId.empty()) {
+    options.category = categoryId;
+    options.categoryById = true;
+  }
   const bool listCategoriesGiven = categoriesOption->count() > 0;
   if (int(check) + int(listProjects) + int(listCategoriesGiven) > 1) {
     std::cerr << "quorvix-import: --check, --list-projects y --list-categories no van juntas.\n";

@@ -32,7 +32,9 @@ struct Options {
   std::string database;
   std::string workbook;
   std::string project;   // an id or a name, as the project list shows it
+  bool projectById = false;   // --project-id: the text is an id, never a name
   std::string category;  // an id or a name, as the project's category list shows it
+  bool categoryById = false;
   std::filesystem::path settingsFolder = "/etc";
   std::optional<std::filesystem::path> logFolder;
   std::string passwordVariable;

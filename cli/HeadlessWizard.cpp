@@ -64,14 +64,15 @@ std::vector<ListEntry> HeadlessWizard::Categories() const {
   return view_.ShownCategories() ? ReadCategories(*view_.ShownCategories()) : std::vector<ListEntry>{};
 }
 
-int HeadlessWizard::ChooseProject(const std::string& wanted) {
-  const int row = FindRow(Projects(), wanted, "El proyecto", "--list-projects");
+int HeadlessWizard::ChooseProject(const std::string& wanted, bool byId) {
+  const int row = FindRow(Projects(), wanted, byId, {"El proyecto", "--list-projects", "--project-id"});
   return Press([&] { wizard_.ChooseProject(row); }) == Outcome::Raised ? ExitRunError : ExitDone;
 }
 
-int HeadlessWizard::ChooseCategory(const std::string& wanted) {
-  const int row = FindRow(Categories(), wanted, "La categoría",
-                          "--list-categories " + std::to_string(wizard_.GetProjectId()));
+int HeadlessWizard::ChooseCategory(const std::string& wanted, bool byId) {
+  const int row = FindRow(Categories(), wanted, byId,
+                          {"La categoría", "--list-categories " + std::to_string(wizard_.GetProjectId()),
+                           "--category-id"});
   return Press([&] { wizard_.ChooseCategory(row); }) == Outcome::Raised ? ExitRunError : ExitDone;
 }
 

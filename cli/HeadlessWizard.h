@@ -36,8 +36,8 @@ public:
 
   // Page three: chooses the project (which loads its categories), then the category when
   // one is named. Raises UsageError when a name or id is not in the list.
-  int ChooseProject(const std::string& wanted);
-  int ChooseCategory(const std::string& wanted);
+  int ChooseProject(const std::string& wanted, bool byId);
+  int ChooseCategory(const std::string& wanted, bool byId);
 
   // Next on page three: the import run, closing question answered "No". ExitDone when it
   // went to its end; ExitBadArguments when the wizard's check refused (no category);

@@ -1,6 +1,8 @@
 #include "ListChoice.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "CommandLine.h"
 #include "FrmFirstStep.h"
@@ -53,13 +55,18 @@ std::vector<ListEntry> ReadCategories(const TDataSet& categories) {
   return ReadList(categories, "FL_INT_TYPE_ITEM_ID", "FL_INT_PARENT_ID", "FL_STR_TYPE_NAME");
 }
 
-int FindRow(const std::vector<ListEntry>& entries, const std::string& wanted, const std::string& what,
-            const std::string& listOption) {
+int FindRow(const std::vector<ListEntry>& entries, const std::string& wanted, bool byId, const ListLabels& labels) {
   const std::string text = TrimControls(wanted);
+  std::optional<int> idRow;
   if (auto id = WholeNumber(text)) {
     for (std::size_t row = 0; row < entries.size(); ++row) {
-      if (entries[row].id == *id) return static_cast<int>(row);
+      if (entries[row].id == *id) idRow = static_cast<int>(row);
     }
+  }
+  if (byId) {
+    if (idRow) return *idRow;
+    throw UsageError(labels.what + " con el id \"" + text + "\" no está en la lista; " + labels.listOption +
+                     " muestra los ids y los nombres.");
   }
   std::vector<int> exact;
   std::vector<int> caseless;
@@ -68,11 +75,21 @@ int FindRow(const std::vector<ListEntry>& entries, const std::string& wanted, co
     if (SameTextIgnoringCase(entries[row].name, text)) caseless.push_back(static_cast<int>(row));
   }
   const std::vector<int>& found = exact.empty() ? caseless : exact;
+  if (idRow) {
+    std::vector<int> others;
+    std::copy_if(found.begin(), found.end(), std::back_inserter(others), [&](int row) { return row != *idRow; });
+    if (others.empty()) return *idRow;
+    const std::string id = std::to_string(entries[*idRow].id);
+    throw UsageError(labels.what + " \"" + text + "\" es el id de \"" + entries[*idRow].name +
+                     "\" y el nombre del id " + IdList(entries, others) + "; indique cuál con " + labels.idOption +
+                     " (" + id + " o " + IdList(entries, others) + ").");
+  }
   if (found.size() == 1) return found.front();
   if (found.empty()) {
-    throw UsageError(what + " \"" + text + "\" no está en la lista; " + listOption + " muestra los ids y los nombres.");
+    throw UsageError(labels.what + " \"" + text + "\" no está en la lista; " + labels.listOption +
+                     " muestra los ids y los nombres.");
   }
-  throw UsageError(what + " \"" + text + "\": ese nombre lo llevan los ids " + IdList(entries, found) +
+  throw UsageError(labels.what + " \"" + text + "\": ese nombre lo llevan los ids " + IdList(entries, found) +
                    "; indique el id.");
 }
 

@@ -22,11 +22,18 @@ struct ListEntry {
 std::vector<ListEntry> ReadProjects(const TDataSet& projects);
 std::vector<ListEntry> ReadCategories(const TDataSet& categories);
 
-// The row that the text names: a whole number is an id when some row has that id;
-// otherwise the text is a name, matched exactly, else ignoring letter case. Raises
-// UsageError when no row, or more than one, answers; `what` names the list in the
-// message ("El proyecto", "La categoría").
-int FindRow(const std::vector<ListEntry>& entries, const std::string& wanted, const std::string& what,
-            const std::string& listOption);
+// How a list is named in messages: "El proyecto", the option that shows it, and the
+// option that names a row by its id alone.
+struct ListLabels {
+  std::string what;
+  std::string listOption;
+  std::string idOption;
+};
+
+// The row that the text names. By id: the row with that id. Otherwise a whole number is
+// an id when some row has that id, and the text is a name, matched exactly, else ignoring
+// letter case. Raises UsageError when no row answers, when several do (a name several
+// rows share, or a number that is one row's id and another's name).
+int FindRow(const std::vector<ListEntry>& entries, const std::string& wanted, bool byId, const ListLabels& labels);
 
 }  // namespace quorvix::cli

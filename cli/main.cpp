@@ -65,6 +65,7 @@ void PrintSummary(std::ostream& out, const TImportSummary& summary, double secon
       {"Proveedores no encontrados", summary.missingProviders},
       {"Usuarios no encontrados", summary.missingUsers},
       {"Centros de costos no encontrados", summary.missingCostCenters},
+      {"Rechazados por la base de datos", summary.refused},
       {"Filas con error", summary.failedRows},
   };
   constexpr std::size_t Width = 36;
@@ -127,18 +128,29 @@ int RunWithDatabase(const Options& options) {
     wizard.Wizard().SetLogObserver([&progress](const std::string& line) { progress.Print(std::cout, line); });
   }
 
+  if (import) {
+    if (const auto problem = wizard.Wizard().RunLogUnavailable()) {
+      std::cerr << "quorvix-import: " << *problem << ".\n";
+      return ExitBadArguments;
+    }
+    const auto& logFile = wizard.Wizard().LogFilePath();
+    if (logFile.filename() != TRunLog::FileName) {
+      std::cerr << "quorvix-import: otra ejecución tiene abierto " << TRunLog::FileName << "; el registro de esta es "
+                << logFile.string() << ".\n";
+    }
+  }
   if (int status = wizard.Connect(options, password, workbook)) return status;
   if (options.mode == Mode::ListProjects) {
     PrintList(wizard.Projects(), false);
     return ExitDone;
   }
-  if (int status = wizard.ChooseProject(options.project)) return status;
+  if (int status = wizard.ChooseProject(options.project, options.projectById)) return status;
   if (options.mode == Mode::ListCategories) {
     PrintList(wizard.Categories(), true);
     return ExitDone;
   }
   if (!options.category.empty()) {
-    if (int status = wizard.ChooseCategory(options.category)) return status;
+    if (int status = wizard.ChooseCategory(options.category, options.categoryById)) return status;
   }
 
   StopSignals signals;

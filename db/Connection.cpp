@@ -52,6 +52,7 @@ void TDBConnection::Open() {
     odbcText = OdbcConnectionString(login, direct_, driverName_);
     secrets.push_back(login.password);
   }
+  odbcText = WithExtraAttributes(odbcText, extraAttributes_);
   // A very short password would blank out ordinary words; drivers do not echo it anyway.
   if (secrets.front().size() < 3) secrets.clear();
   secrets.push_back(connectString_);

@@ -53,6 +53,8 @@ public:
   bool Direct() const { return direct_; }
   void SetDriverName(std::string name) { driverName_ = std::move(name); }
   const std::string& DriverName() const { return driverName_; }
+  // Attributes the settings add to the driver's connection string (WithExtraAttributes).
+  void SetExtraAttributes(std::string attributes) { extraAttributes_ = std::move(attributes); }
   void SetSavings(const TRoundTripSavings& savings) { savings_ = savings; }
   const TRoundTripSavings& Savings() const { return savings_; }
 
@@ -102,6 +104,7 @@ private:
   std::map<std::string, std::shared_ptr<const TProcDescription>> descriptions_;
   std::string connectString_;
   std::string driverName_;
+  std::string extraAttributes_;
   TDbmsKind dbms_ = TDbmsKind::Unknown;
   std::string dbmsName_;
   std::unique_ptr<Native> native_;

@@ -331,4 +331,57 @@ std::string OdbcConnectionString(const TOracleLogin& login, bool direct,
          OdbcBraced(login.user) + ";PWD=" + OdbcBraced(login.password);
 }
 
+namespace {
+
+struct OdbcAttribute {
+  std::string_view key;
+  std::string_view text;  // "key=value" as written
+};
+
+// The attributes of a connection string, split at each ";" outside braces.
+std::vector<OdbcAttribute> OdbcAttributes(std::string_view text) {
+  std::vector<OdbcAttribute> attributes;
+  std::size_t start = 0;
+  bool braced = false;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && braced) {
+      if (text[i] == '}' && i + 1 < text.size() && text[i + 1] == '}') ++i;
+      else if (text[i] == '}') braced = false;
+      continue;
+    }
+    if (i < text.size() && text[i] == '{') {
+      braced = true;
+      continue;
+    }
+    if (i < text.size() && text[i] != ';') continue;
+    const std::string_view segment = Trimmed(text.substr(start, i - start));
+    const std::size_t equals = segment.find('=');
+    if (equals != std::string_view::npos && !Trimmed(segment.substr(0, equals)).empty()) {
+      attributes.push_back({Trimmed(segment.substr(0, equals)), segment});
+    }
+    start = i + 1;
+  }
+  return attributes;
+}
+
+}  // namespace
+
+std::string WithExtraAttributes(const std::string& odbcText, std::string_view extra) {
+  static const std::array<const char*, 21> kPageTwoKeys = {
+      "Driver", "DSN", "FileDSN", "SaveFile", "UID", "User", "User ID", "UserName", "PWD", "Password", "Server",
+      "ServerName", "Address", "Addr", "Host", "Data Source", "Port", "Database", "Initial Catalog", "DBQ", "DBName"};
+  const auto own = OdbcAttributes(odbcText);
+  std::string out = odbcText;
+  for (const auto& attribute : OdbcAttributes(extra)) {
+    const auto same = [&](std::string_view key) { return SameName(attribute.key, key); };
+    if (std::any_of(kPageTwoKeys.begin(), kPageTwoKeys.end(), same) ||
+        std::any_of(own.begin(), own.end(), [&](const OdbcAttribute& a) { return same(a.key); })) {
+      continue;
+    }
+    if (!out.empty() && out.back() != ';') out += ";";
+    out += attribute.text;
+  }
+  return out;
+}
+
 }  // namespace quorvix

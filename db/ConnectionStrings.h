@@ -57,4 +57,11 @@ std::string OdbcConnectionString(const TOracleLogin& login, bool direct,
 // An ODBC attribute value in braces, "}" doubled.
 std::string OdbcBraced(std::string_view value);
 
+// The driver's connection string with the attributes a settings file adds for the engine
+// ("key=value;key={value}"), after the program's own. An attribute whose key the string
+// holds already, or that names a data source, the server, port, database, user or
+// password under any of their usual keys, is left out: the entries of page two decide
+// those.
+std::string WithExtraAttributes(const std::string& odbcText, std::string_view extra);
+
 }  // namespace quorvix

@@ -7,6 +7,7 @@
 #include "db/MySqlStoredProc.h"
 #include "db/OdbcDrivers.h"
 #include "db/StoredProcComponent.h"
+#include "Tools/Settings.h"
 
 namespace quorvix {
 namespace {
@@ -39,6 +40,7 @@ void TDBManager::Connect(const std::string& connectionString, const std::string&
     connection->SetConnectString(connectionString);
     connection->SetSavings(savings_);
     connection->SetDriverName(ChooseOdbcDriver(TEngineKind::SqlServer, settingsFolder_));
+    connection->SetExtraAttributes(ReadSetting(settingsFolder_, "ODBC", "SQLAttributes"));
     connection->Open();
   } else if (engine == "ORACLE") {
     // Fails here, before any session exists, without user, password and server.
@@ -51,6 +53,7 @@ void TDBManager::Connect(const std::string& connectionString, const std::string&
     connection->SetDirect(OracleDirectMode(login.server));
     connection->SetSavings(savings_);
     connection->SetDriverName(ChooseOdbcDriver(TEngineKind::Oracle, settingsFolder_));
+    connection->SetExtraAttributes(ReadSetting(settingsFolder_, "ODBC", "ORACLEAttributes"));
     connection->Open();
   }
 }

@@ -1,5 +1,7 @@
 #include "db/Statement.h"
 
+#include <locale.h>
+
 #include <cstring>
 #include <memory>
 
@@ -436,8 +438,38 @@ std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::str
 
 }  // namespace
 
+// The driver turns numbers into text and back (exact numerics, float parameters) with the
+// calling thread's numeric locale; the database's values must keep the C form whatever
+// locale the window's toolkit set from the user's. For the statement's length this
+// thread's numeric category is C, the rest as it was.
+class CNumbers {
+public:
+  CNumbers() {
+    locale_t current = uselocale(static_cast<locale_t>(0));
+    locale_t base = duplocale(current);
+    numbers_ = base == static_cast<locale_t>(0) ? base : newlocale(LC_NUMERIC_MASK, "C", base);
+    if (numbers_ == static_cast<locale_t>(0)) {
+      if (base != static_cast<locale_t>(0)) freelocale(base);
+      return;
+    }
+    previous_ = uselocale(numbers_);
+  }
+  ~CNumbers() {
+    if (numbers_ == static_cast<locale_t>(0)) return;
+    uselocale(previous_);
+    freelocale(numbers_);
+  }
+  CNumbers(const CNumbers&) = delete;
+  CNumbers& operator=(const CNumbers&) = delete;
+
+private:
+  locale_t numbers_ = static_cast<locale_t>(0);
+  locale_t previous_ = static_cast<locale_t>(0);
+};
+
 std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql,
                               std::vector<BoundParam>& params, const RunOptions& options) {
+  const CNumbers numbers;
   std::optional<ResultRows> rows;
   try {
     rows = RunStatement(connection, sql, params, options);

@@ -1,10 +1,7 @@
 #include "db/Value.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cctype>
 #include <limits>
 #include <optional>
@@ -21,14 +18,15 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
+// The C form of a number whatever the process's locale: values of the database and of
+// the program are no text shown to a user.
 std::optional<double> ParseFloat(std::string_view text) {
   text = Trimmed(text);
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
-  const std::string copy(text);
-  char* end = nullptr;
-  errno = 0;
-  const double value = std::strtod(copy.c_str(), &end);
-  if (end != copy.c_str() + copy.size() || errno == ERANGE || !std::isfinite(value)) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
     return std::nullopt;
   }
   return value;
@@ -44,8 +42,8 @@ std::int64_t RoundToInteger(double value, std::string_view shown) {
 
 std::string FormatFloat(double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.15g", value);
-  return text;
+  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15).ptr;
+  return std::string(text, end);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "db/DataSet.h"
+#include "db/DatabaseError.h"
 #include "db/MyStoredProc.h"
 
 namespace quorvix {
@@ -14,7 +15,11 @@ struct TOpenResultSet {
   std::unique_ptr<TMyStoredProc> storedProc;
   TDataSet* rows = nullptr;
 
-  TDataSet& Rows() const { return *rows; }
+  // Raises ProgrammingError while nothing is loaded.
+  TDataSet& Rows() const {
+    if (rows == nullptr) throw ProgrammingError("La lista pedida no está cargada");
+    return *rows;
+  }
 };
 
 // Opens the wrapper's result set and hands both over.

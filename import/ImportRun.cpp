@@ -92,10 +92,17 @@ void TFrmWizard::RunImport() {
   SaveError(runlog::Started);
   view_.SetVisible(Control::pnlExecute, true);
   Importing = true;
+  // The project and category stay as chosen for the whole run, its yields included.
+  view_.SetEnabled(Control::cxelCBProject, false);
+  view_.SetEnabled(Control::dbltvCategory, false);
 
   const int columnCount = sheet.CurrentRegion().columns;
   for (int column = LastFixedColumn + 1; column <= columnCount; ++column) {
     DefineAdditionalField(sheet.Text(1, column), sheet.Text(2, column));
+    if (closed_) {
+      StopClosedRun(0, dataRows);
+      return;
+    }
   }
   FieldDefinitions = TCatalogueTypeCase::Instance().GetFields(ProjectId, TableName, CategoryId);
 
@@ -128,15 +135,20 @@ void TFrmWizard::RunImport() {
     view_.SetProgressPosition(row - 2);
     view_.ProcessMessages();
     if (closed_) {
-      // The window was closed while this row was handled: stop here, cleanly.
-      SaveError(runlog::Format(runlog::Stopped, row - 2, dataRows));
-      ExcelApp.reset();
-      Importing = false;
-      LogFile.Close();
+      StopClosedRun(row - 2, dataRows);
       return;
     }
   }
   EndRun();
+}
+
+// The window was closed while the run yielded: it stops where it stands, cleanly, without
+// the closing question.
+void TFrmWizard::StopClosedRun(int handledRows, int dataRows) {
+  SaveError(runlog::Format(runlog::Stopped, handledRows, dataRows));
+  ExcelApp.reset();
+  Importing = false;
+  LogFile.Close();
 }
 
 void TFrmWizard::Reconnect() {
@@ -358,7 +370,8 @@ bool TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted, TRow
     ++summary_.namesTaken;
     SaveError(runlog::Format(runlog::NameTaken, name, row - 2));
   } else {
-    ++summary_.failedRows;
+    ++summary_.refused;
+    SaveError(runlog::Format(runlog::Refused, name, message, row - 2));
   }
   return false;
 }

@@ -10,6 +10,8 @@ namespace quorvix::runlog {
 inline constexpr const char* Started = "Proceso iniciado";
 inline constexpr const char* Finished = "Proceso finalizado";
 inline constexpr const char* NameTaken = "Error CI : %s , ya existe en la BD. Registro %d";
+// The store answered with a code other than 0 and 1: the item is not stored.
+inline constexpr const char* Refused = "Error CI : %s , la BD no lo guardó (%s). Registro %d";
 inline constexpr const char* ManufacturerMissing = "El proveedor \"%s\" no existe. CI : %s";
 inline constexpr const char* RetailerMissing = "El proveedor \"%s\" no existe, CI : %s";
 inline constexpr const char* UserMissing = "El usuario \"%s\" no existe. CI : %s";

@@ -3,14 +3,17 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <regex>
 #include <sstream>
 
 #include "RunLog.h"
 #include "Tools/Settings.h"
+#include "support/ScopedLocale.h"
 
 namespace fs = std::filesystem;
 using quorvix::TInOutError;
@@ -55,6 +58,10 @@ TEST_F(RunLogTest, LogsPathComesFromTheSettingsFile) {
       {"[Other]\nLogs=/x\n", ""},
       {"[Path]\nData=/x\n", ""},
       {"; comment\r\n[Path]\r\nLogs=/srv/logs;old\r\nLogs=/second\r\n", "/srv/logs;old"},
+      {"[Path]\nLogs=\"/var/log/quorvix\"\n", "/var/log/quorvix"},
+      {"[Path]\nLogs = \"/var/log/\"quoted\"\" \n", "/var/log/\"quoted\""},
+      {"[Path]\nLogs=\"/var/log\n", "\"/var/log"},
+      {"[Path]\nLogs=\"\"\n", ""},
   };
   for (const auto& c : cases) {
     WriteSettings(c.file);
@@ -139,6 +146,33 @@ TEST_F(RunLogTest, ASecondStartBeginsANewLog) {
   EXPECT_NE(text.find("second run"), std::string::npos);
 }
 
+TEST_F(RunLogTest, ALogAnotherRunHoldsIsLeftAlone) {
+  TRunLog first;
+  first.SetUp(settings_, program_);
+  first.SaveError("first run");
+  TRunLog second;
+  second.SetUp(settings_, program_);
+  EXPECT_EQ(second.Path(), program_ / "Quorvix-2.log");
+  second.SaveError("second run");
+  TRunLog third;
+  third.SetUp(settings_, program_);
+  EXPECT_EQ(third.Path(), program_ / "Quorvix-3.log");
+  first.SaveError("first run goes on");
+  first.Close();
+  second.Close();
+  third.Close();
+  EXPECT_NE(Read(program_ / "Quorvix.log").find("first run goes on"), std::string::npos);
+  EXPECT_EQ(Read(program_ / "Quorvix.log").find("second run"), std::string::npos);
+  EXPECT_NE(Read(program_ / "Quorvix-2.log").find("second run"), std::string::npos);
+
+  // Once let go, the usual name serves the next run again, from an empty file.
+  TRunLog next;
+  next.SetUp(settings_, program_);
+  EXPECT_EQ(next.Path(), program_ / "Quorvix.log");
+  next.Close();
+  EXPECT_EQ(Read(program_ / "Quorvix.log"), "");
+}
+
 // An append-only file cannot be deleted, not even by root, but can be written at its end:
 // the situation of a log still held by another program.
 TEST_F(RunLogTest, AnUndeletableOldLogIsContinued) {
@@ -185,14 +219,36 @@ TEST_F(RunLogTest, ALogThatCannotBeCreatedRaisesButNeverStopsWritingOrClosing) {
   EXPECT_NO_THROW(log.Close());
 }
 
-TEST(RunLogTimestamp, ShortDateThenTimeUnlessMidnight) {
+// The user's forms come from the environment, never from the locale the process set.
+class RunLogTimestamp : public ::testing::TestWithParam<std::pair<const char*, const char*>> {
+protected:
+  void SetUp() override {
+    if (const char* all = std::getenv("LC_ALL")) saved_ = all;
+    setenv("LC_ALL", GetParam().first, 1);
+  }
+  void TearDown() override {
+    if (saved_) setenv("LC_ALL", saved_->c_str(), 1);
+    else unsetenv("LC_ALL");
+  }
+  std::optional<std::string> saved_;
+};
+
+TEST_P(RunLogTimestamp, ShortDateThenTimeUnlessMidnight) {
   std::tm day{};
   day.tm_year = 126;
   day.tm_mon = 11;
   day.tm_mday = 14;
-  EXPECT_EQ(quorvix::FormatLogTime(day), "12/14/26");
+  const std::string date = GetParam().second;
+  EXPECT_EQ(quorvix::FormatLogTime(day), date);
   day.tm_sec = 1;
-  EXPECT_EQ(quorvix::FormatLogTime(day), "12/14/26 00:00:01");
+  EXPECT_EQ(quorvix::FormatLogTime(day), date + " 00:00:01");
+  // A process that set another locale for itself (as the window's toolkit does) stamps alike.
+  const quorvix::test::ScopedLocale other(GetParam().first == std::string("C.UTF-8") ? "es_CO.UTF-8" : "C.UTF-8");
+  EXPECT_EQ(quorvix::FormatLogTime(day), date + " 00:00:01");
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, RunLogTimestamp,
+                         ::testing::Values(std::pair{"C.UTF-8", "12/14/26"}, std::pair{"es_CO.UTF-8", "14/12/26"}),
+                         [](const auto& info) { return info.index == 0 ? std::string("C") : std::string("es_CO"); });
 
 }  // namespace

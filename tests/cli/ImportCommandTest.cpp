@@ -152,6 +152,50 @@ INSTANTIATE_TEST_SUITE_P(
         TargetChoice{"NoCategory", "1", nullptr, "Error: La categoría es requerida"}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// A number that is one project's id and another's name names neither: --project-id (or
+// the name of the other) says which.
+TEST(ImportCommand, ANumberThatIsAnIdAndANameIsRefused) {
+  const FreshDatabase db;
+  db.Execute("INSERT INTO zent_project (fl_int_id, fl_str_project_name) VALUES (50, '1')");
+  const ToolFolder folder;
+  auto arguments = ConnectionArguments(folder, db);
+  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("taken.xlsx"), "--category", "12"});
+  auto with = [&](std::vector<std::string> more) {
+    auto all = arguments;
+    all.insert(all.end(), more.begin(), more.end());
+    return RunImportTool(all, WithPassword(db.Settings().password));
+  };
+
+  const auto ambiguous = with({"--project", "1"});
+  EXPECT_EQ(ambiguous.status, 2);
+  EXPECT_THAT(ambiguous.err, HasSubstr("El proyecto \"1\" es el id de \"Sede Central\" y el nombre del id 50; "
+                                       "indique cuál con --project-id (1 o 50)."));
+  const auto byId = with({"--project-id", "1"});
+  EXPECT_EQ(byId.status, 0) << byId.err;
+  EXPECT_THAT(byId.out, HasSubstr("Error CI : LAPTOP-001 , ya existe en la BD. Registro 1"));
+  const auto notAnId = with({"--project-id", "Sede Central"});
+  EXPECT_EQ(notAnId.status, 2);
+  EXPECT_THAT(notAnId.err, HasSubstr("El proyecto con el id \"Sede Central\" no está en la lista"));
+  const auto both = with({"--project", "1", "--project-id", "1"});
+  EXPECT_EQ(both.status, 2);
+  EXPECT_THAT(both.err, HasSubstr("--project-id"));
+}
+
+TEST(ImportCommand, NoImportWithoutARunLog) {
+  const FreshDatabase db;
+  const ToolFolder folder;
+  const fs::path notAFolder = folder.Path() / "not a folder";
+  std::ofstream(notAFolder) << "a file";
+  auto arguments = ConnectionArguments(folder, db);
+  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("full.xlsx"), "--project", "1", "--category", "12",
+                                     "--log-dir", notAFolder.string()});
+  const auto result = RunImportTool(arguments, WithPassword(db.Settings().password));
+  EXPECT_EQ(result.status, 2) << result.err;
+  EXPECT_THAT(result.err, HasSubstr("No se puede importar sin el registro de la ejecución: no se pudo crear " +
+                                    (notAFolder / "Quorvix.log").string()));
+  EXPECT_EQ(db.Scalar("SELECT count(*) FROM ci_configuration_item"), "2");
+}
+
 TEST(ImportCommand, AWholeWorkbookThenTheSameAgain) {
   const FreshDatabase db;
   const ToolFolder folder;
@@ -185,7 +229,7 @@ TEST(ImportCommand, AWholeWorkbookThenTheSameAgain) {
       {"Filas leídas", "4"},          {"CI guardados", "3"},
       {"Nombres ya existentes", "1"}, {"Proveedores no encontrados", "2"},
       {"Usuarios no encontrados", "1"}, {"Centros de costos no encontrados", "2"},
-      {"Filas con error", "0"},
+      {"Rechazados por la base de datos", "0"}, {"Filas con error", "0"},
   };
   for (const auto& [label, figure] : figures) EXPECT_EQ(SummaryFigure(first.out, label), figure) << label;
   EXPECT_THAT(SummaryFigure(first.out, "Tiempo"), ContainsRegex("^[0-9]+:[0-9][0-9] \\([0-9]+,[0-9] s\\)$"));

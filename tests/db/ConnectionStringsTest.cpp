@@ -127,6 +127,29 @@ TEST(OdbcTranslation, PostgresValuesThatNeedQuotingGoThroughLibpq) {
             "FetchRefcursors=0;CommLog=0;Debug=0;Protocol=7.4-0");
 }
 
+TEST(OdbcTranslation, SettingsAttributesFollowAndNeverReplacePageTwo) {
+  const std::string own = "Driver={ODBC Driver 18 for SQL Server};Server={db01};Database={CMDB};UID={sa};PWD={pw}";
+  struct Case {
+    const char* extra;
+    const char* added;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"TrustServerCertificate=yes", ";TrustServerCertificate=yes"},
+      {" Encrypt = {yes;really} ; TrustServerCertificate=yes ;", ";Encrypt = {yes;really};TrustServerCertificate=yes"},
+      {"Server=evil;uid=root;Password={x};user id=a;Data Source=b;DATABASE=c;Port=1;DSN=d;Address=e",
+       ""},
+      {"App={a}}b;c};Driver={Other};MultiSubnetFailover=Yes", ";App={a}}b;c};MultiSubnetFailover=Yes"},
+      {"NoValue;=empty;Key=", ";Key="},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WithExtraAttributes(own, c.extra), own + c.added) << c.extra;
+  }
+  // What the program's string sets for the driver stays too.
+  EXPECT_EQ(WithExtraAttributes("Driver={PostgreSQL Unicode};Server=h;FetchRefcursors=0", "fetchrefcursors=1;A=b"),
+            "Driver={PostgreSQL Unicode};Server=h;FetchRefcursors=0;A=b");
+}
+
 TEST(OdbcTranslation, DriverFamilies) {
   EXPECT_EQ(DriverFamilyOf("FreeTDS"), TDriverFamily::FreeTds);
   EXPECT_EQ(DriverFamilyOf("ODBC Driver 17 for SQL Server"), TDriverFamily::MicrosoftSqlServer);

@@ -1,5 +1,7 @@
 // The database manager against the sandbox: connecting on both engines, the engine-name
 // rules, failures, credentials that need quoting, closing data sets and tracing.
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -55,6 +57,26 @@ TEST_P(ManagerTest, ConnectAndReconnect) {
   Manager().Connect(ConnectionStringFor(db_, Engine()), Engine());
   Manager().CreateStoredProc("prc_layer_noparams")->executeProc();
   EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note = 'noparams'"), 2);
+}
+
+// The settings file's attributes for the engine reach the driver after the program's own
+// (here psqlODBC's ConnSettings, run at connection); a server or database among them
+// changes nothing.
+TEST_P(ManagerTest, TheSettingsAddConnectionAttributes) {
+  const auto folder = std::filesystem::temp_directory_path() / ("quorvix_attributes_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const char* key = Engine() == "SQL" ? "SQLAttributes" : "ORACLEAttributes";
+  std::ofstream(folder / "vskSettings.ini")
+      << "[ODBC]\nSQL=PostgreSQL Unicode\nORACLE=PostgreSQL Unicode\n"
+      << key << "=Database=postgres;ConnSettings={SET application_name = 'quorvix-extra'};Server=nowhere\n";
+  Manager().SetSettingsFolder(folder);
+  Manager().Connect(ConnectionStringFor(db_, Engine()), Engine());
+  auto query = Manager().CreateQuery();
+  Manager().SetQuerySQL(*query, "SELECT current_setting('application_name') AS \"A\", current_database() AS \"D\"");
+  Manager().ExecuteQuery(*query);
+  EXPECT_EQ(query->FieldByName("A").AsString(), "quorvix-extra");
+  EXPECT_EQ(query->FieldByName("D").AsString(), db_.Name());
+  std::filesystem::remove_all(folder);
 }
 
 TEST_P(ManagerTest, FailedLoginKeepsTheEngineAndHidesThePassword) {

@@ -4,6 +4,7 @@
 
 #include "EngineFixture.h"
 #include "db/DatabaseError.h"
+#include "support/ScopedLocale.h"
 #include "db/DateTime.h"
 
 namespace quorvix::test {
@@ -80,6 +81,21 @@ TEST_P(QueryTest, ErrorsCarryTheDatabaseTextAndLeaveTheConnectionUsable) {
   Manager().SetQuerySQL(*query, "SELECT count(*) AS \"N\" FROM layer_item");
   Manager().ExecuteQuery(*query);
   EXPECT_EQ(query->FieldByName("n").AsInteger(), 3);
+}
+
+TEST_P(QueryTest, DecimalColumnsReadUnderACommaLocale) {
+  ScopedLocale locale("es_CO.UTF-8");
+  auto query = Manager().CreateQuery();
+  Manager().SetQuerySQL(*query, "SELECT amount FROM layer_item WHERE id = :id");
+  query->ParamByName("id").SetAsInteger(1);
+  Manager().ExecuteQuery(*query);
+  EXPECT_EQ(query->FieldByName("amount").AsFloat(), 10.5);
+  EXPECT_EQ(query->FieldByName("amount").AsString(), "10.5");
+  // A fractional number sent as a parameter arrives whole as well.
+  Manager().SetQuerySQL(*query, "SELECT CAST(:x AS double precision) * 2 AS \"Y\"");
+  query->ParamByName("x").SetAsFloat(1.25);
+  Manager().ExecuteQuery(*query);
+  EXPECT_EQ(query->FieldByName("Y").AsFloat(), 2.5);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "db/OdbcDrivers.h"
 #include "db/Params.h"
 #include "db/Query.h"
+#include "support/ScopedLocale.h"
 
 namespace quorvix {
 namespace {
@@ -42,6 +43,22 @@ TEST(Value, Conversions) {
   EXPECT_EQ(TValue("42").ConvertedTo(TFieldType::ftInteger), TValue(42));
   EXPECT_EQ(TValue(42).ConvertedTo(TFieldType::ftString), TValue("42"));
   EXPECT_TRUE(TValue().ConvertedTo(TFieldType::ftInteger).IsNull());
+}
+
+// The window's toolkit sets the process's numeric locale from the user's, which writes
+// decimals with a comma: the database's values keep their own form all the same.
+TEST(Value, NumbersKeepTheirFormUnderACommaLocale) {
+  const test::ScopedLocale locale("es_CO.UTF-8");
+  EXPECT_EQ(TValue("12.50").AsFloat(), 12.5);
+  EXPECT_EQ(TValue(" -0.25 ").AsFloat(), -0.25);
+  EXPECT_EQ(TValue("+3").AsFloat(), 3.0);
+  EXPECT_EQ(TValue(1.5).AsString(), "1.5");
+  EXPECT_EQ(TValue(1234567.125).AsString(), "1234567.125");
+  EXPECT_EQ(TValue("2.5").AsInteger(), 2);
+  EXPECT_EQ(TValue(2.5).ConvertedTo(TFieldType::ftString), TValue("2.5"));
+  for (const char* notANumber : {"12,50", "1.5x", "+-1", "inf", ""}) {
+    EXPECT_THROW(TValue(notANumber).AsFloat(), ValueConversionError) << notANumber;
+  }
 }
 
 TEST(DateTime, RoundTripsAndFormats) {

@@ -12,6 +12,7 @@
 #include "domain/UClassProvider.h"
 #include "domain/UClassStatusApp.h"
 #include "domain/UClassUser.h"
+#include "domain/UOpenResultSet.h"
 
 using namespace quorvix;
 
@@ -215,6 +216,11 @@ TEST(Records, ACopyOwnsCopiesOfEveryPart) {
   EXPECT_NE(providerCopy->Country(), provider.Country());
   EXPECT_EQ(providerCopy->City(), nullptr);
   EXPECT_EQ(CopyOf<TProvider>(nullptr), nullptr);
+}
+
+TEST(Records, AResultSetNotLoadedSaysSo) {
+  const TOpenResultSet none;
+  EXPECT_THROW(none.Rows(), ProgrammingError);
 }
 
 }  // namespace

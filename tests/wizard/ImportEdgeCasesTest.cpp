@@ -3,6 +3,8 @@
 // the store, and the reconnections on Oracle.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "WizardHarness.h"
@@ -26,6 +28,67 @@ TEST(ImportEdges, AllNamesTakenStoresNothing) {
                                         "Error CI : SRV-001 , ya existe en la BD. Registro 2",
                                         "Error CI : laptop-001 , ya existe en la BD. Registro 3",
                                         "Proceso finalizado"}));
+}
+
+TEST(ImportEdges, AStoreTheDatabaseRefusesIsLoggedWithItsMessage) {
+  WizardHarness h;
+  h.Connect("SQL", "refused.xlsx");
+  h.Choose(1, 12);
+  h.RunImport(false);
+  const auto& summary = h.Wizard().Summary();
+  EXPECT_EQ(summary.stored, 2);
+  EXPECT_EQ(summary.refused, 1);
+  EXPECT_EQ(summary.failedRows, 0);
+  EXPECT_EQ(h.CloseAndReadLog(),
+            (Lines{"Proceso iniciado", "El CI : PORTATIL-600 fue guardado. Registro 1",
+                   "Error CI :  , la BD no lo guardó (El nombre del CI es requerido). Registro 2",
+                   "El CI : PORTATIL-601 fue guardado. Registro 3", "Proceso finalizado"}));
+}
+
+TEST(ImportEdges, TheProjectAndCategoryCannotChangeUnderARun) {
+  WizardHarness h;
+  h.Connect("SQL", "full.xlsx");
+  h.Choose(1, 12);
+  auto& view = h.View();
+  int yields = 0;
+  view.onYield = [&] {
+    // The first yield comes while the additional fields are defined, before any row.
+    if (yields++ == 0) {
+      EXPECT_FALSE(view.Enabled(Control::cxelCBProject));
+      EXPECT_FALSE(view.Enabled(Control::dbltvCategory));
+    }
+    h.Wizard().ChooseProject(1);
+    h.Wizard().ChooseCategory(0);
+    h.Wizard().cxelCBProjectPropertiesEditValueChanged();
+  };
+  h.RunImport(false);
+  view.onYield = nullptr;
+  ASSERT_GT(yields, 0);
+  EXPECT_EQ(h.Wizard().GetProjectId(), 1);
+  EXPECT_EQ(h.Wizard().GetCategoryId(), 12);
+  EXPECT_EQ(h.Wizard().Summary().stored, 3);
+  EXPECT_EQ(h.Db().Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_int_category_id = 12 "
+                          "AND fl_str_name IN ('PORTATIL-100', 'PORTATIL-101', 'Equipo O''Neil')"),
+            "3");
+}
+
+TEST(ImportEdges, NoImportStartsWithoutARunLog) {
+  WizardHarness h;
+  auto& view = h.View();
+  // The log's folder becomes a plain file, and the window is opened again.
+  std::filesystem::remove_all(h.LogFolder());
+  std::ofstream(h.LogFolder()) << "no folder";
+  h.Wizard().FormCreate();
+  ASSERT_EQ(view.errors.size(), 1u);
+  h.Connect("SQL", "full.xlsx");
+  h.Choose(1, 12);
+  h.ClickNext();
+  ASSERT_EQ(view.errors.size(), 2u);
+  EXPECT_EQ(view.errors[1], "No se puede importar sin el registro de la ejecución: no se pudo crear " +
+                                (h.LogFolder() / "Quorvix.log").string() + " (Not a directory)");
+  EXPECT_EQ(h.Wizard().PageIndex(), 2);
+  EXPECT_TRUE(view.questions.empty());
+  EXPECT_EQ(h.Db().Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name = 'PORTATIL-100'"), "0");
 }
 
 TEST(ImportEdges, HeadersOnlyDefinesFieldsAndAsksAtOnce) {
@@ -120,6 +183,22 @@ TEST(ImportEdges, ClosingTheWindowStopsAfterTheRowInHand) {
   const auto log = h.CloseAndReadLog();
   EXPECT_EQ(log.back(), "Proceso detenido al cerrar la ventana, después del registro 2 de 652");
   EXPECT_EQ(log[log.size() - 2], "El CI : EQUIPO-0002 fue guardado. Registro 2");
+}
+
+TEST(ImportEdges, ClosingTheWindowBeforeTheRowsStopsWithoutTheQuestion) {
+  WizardHarness h;
+  auto& view = h.View();
+  h.Connect("SQL", "full.xlsx");
+  h.Choose(1, 12);
+  // The first yield comes while the additional fields are defined.
+  view.onYield = [&] { view.CloseWindow(); };
+  h.ClickNext();
+  EXPECT_FALSE(h.Wizard().IsImporting());
+  EXPECT_TRUE(view.questions.empty());
+  EXPECT_EQ(h.Wizard().Summary().rowsRead, 0);
+  EXPECT_EQ(h.Db().Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name = 'PORTATIL-100'"), "0");
+  EXPECT_EQ(h.CloseAndReadLog(),
+            (Lines{"Proceso iniciado", "Proceso detenido al cerrar la ventana, después del registro 0 de 4"}));
 }
 
 TEST(ImportEdges, ANameTakenBeforeTheStoreIsReportedWithoutFollowUps) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "WizardHarness.h"
+#include "support/ScopedLocale.h"
 
 namespace quorvix::test {
 namespace {
@@ -9,6 +10,20 @@ namespace {
 using Rows = std::vector<std::vector<std::string>>;
 
 class ImportRun : public ::testing::TestWithParam<const char*> {};
+
+// The users' own locale writes decimals with a comma; what is stored is the same.
+TEST(ImportRunLocale, ACommaLocaleStoresTheSameNumbers) {
+  const ScopedLocale locale("es_CO.UTF-8");
+  WizardHarness h;
+  h.Connect("SQL", "full.xlsx");
+  h.Choose(1, 12);
+  h.RunImport(false);
+  ASSERT_TRUE(h.View().errors.empty()) << h.View().errors.front();
+  EXPECT_EQ(h.Wizard().Summary().stored, 3);
+  EXPECT_EQ(h.Db().Query("SELECT fl_dbl_price, fl_dbl_residualvalue FROM ci_configuration_item "
+                         "WHERE fl_str_name = 'PORTATIL-100'"),
+            (Rows{{"2500.5", "100.25"}}));
+}
 
 TEST_P(ImportRun, EveryColumnLandsWhereItBelongs) {
   WizardHarness h;

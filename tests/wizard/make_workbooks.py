@@ -107,6 +107,12 @@ def rollback():
     sheet_with(rows, ["Color"], ["TEXTO CORTO"]).save(os.path.join(OUT, "rollback.xlsx"))
 
 
+def refused():
+    # The middle row has no name: the store refuses it with a message of its own.
+    rows = [row(c3="PORTATIL-600"), row(c1="BC-SIN-NOMBRE", c4="Activo"), row(c3="PORTATIL-601")]
+    sheet_with(rows).save(os.path.join(OUT, "refused.xlsx"))
+
+
 def repeats():
     same = dict(c4="Activo", c5="En reparación", c6="Latitude 5420", c11="Dell Colombia",
                 c12="HP Inc.", c13="Gigabyte", c15="Ana Pérez", c21="Dell", c22="CC-100",
@@ -123,4 +129,5 @@ if __name__ == "__main__":
     conversion_error()
     many()
     rollback()
+    refused()
     repeats()
