@@ -33,7 +33,7 @@ TDBConnection::~TDBConnection() {
 }
 
 TDBConnection::Native& TDBConnection::NativeHandles() {
-  if (!native_ || !native_->open) throw DatabaseError("Not connected to the database");
+  if (!native_ || !native_->open) throw DatabaseError(kNotConnected);
   return *native_;
 }
 
@@ -109,7 +109,7 @@ void TDBConnection::Close() {
 
 void TDBConnection::StartTransaction() {
   auto& native = NativeHandles();
-  if (inTransaction_) throw DatabaseError("A transaction is already active");
+  if (inTransaction_) throw DatabaseError("Ya hay una transacción en curso");
   if (!native.layerCommits) SetDriverAutoCommit(false);
   inTransaction_ = true;
 }

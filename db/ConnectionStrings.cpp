@@ -248,7 +248,7 @@ int OracleConnectionStringParts(std::string_view text) {
 TOracleLogin ParseOracleConnectionString(std::string_view text) {
   const auto scan = ScanOracle(text);
   const std::string kNeeds =
-      "The Oracle connection text needs a user, a password and a server (user/password@server)";
+      "El texto de conexión de Oracle necesita un usuario, una contraseña y un servidor (usuario/contraseña@servidor)";
   if (scan.parts.size() < 3 || !scan.firstSlash || !scan.lastAt || *scan.lastAt < *scan.firstSlash) {
     throw DatabaseError(kNeeds);
   }

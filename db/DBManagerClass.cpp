@@ -116,17 +116,17 @@ void TDBManager::CloseDataSet(TDataSet& dataSet) {
 }
 
 void TDBManager::StartTransaction() {
-  if (!Connection) throw DatabaseError("Not connected to the database");
+  if (!Connection) throw DatabaseError(kNotConnected);
   Connection->StartTransaction();
 }
 
 void TDBManager::Commit() {
-  if (!Connection) throw DatabaseError("Not connected to the database");
+  if (!Connection) throw DatabaseError(kNotConnected);
   Connection->Commit();
 }
 
 void TDBManager::Rollback() {
-  if (!Connection) throw DatabaseError("Not connected to the database");
+  if (!Connection) throw DatabaseError(kNotConnected);
   Connection->Rollback();
 }
 

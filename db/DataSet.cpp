@@ -36,7 +36,7 @@ void TDataSet::CopyFrom(const TDataSet& source) {
 }
 
 void TDataSet::CheckActive() const {
-  if (!active_) throw DatabaseError("Cannot perform this operation on a closed dataset");
+  if (!active_) throw DatabaseError("La lista de resultados está cerrada");
 }
 
 void TDataSet::First() {
@@ -74,7 +74,7 @@ void TDataSet::Prior() {
 TField& TDataSet::Fields(int index) {
   CheckActive();
   if (index < 0 || index >= FieldCount()) {
-    throw DatabaseError("List index out of bounds (" + std::to_string(index) + ")");
+    throw DatabaseError("Índice de lista fuera de los límites (" + std::to_string(index) + ")");
   }
   return fields_[static_cast<std::size_t>(index)];
 }
@@ -110,8 +110,8 @@ const TValue& TDataSet::CurrentValue(int column) const {
 }
 
 void TDataSet::SetCurrentValue(int column, TValue value) {
-  if (!CanModify()) throw DatabaseError("Cannot modify a read-only dataset");
-  if (rows_.empty()) throw DatabaseError("Cannot modify an empty dataset");
+  if (!CanModify()) throw DatabaseError("La lista de resultados es de solo lectura");
+  if (rows_.empty()) throw DatabaseError("La lista de resultados está vacía");
   rows_[static_cast<std::size_t>(current_)][static_cast<std::size_t>(column)] = std::move(value);
 }
 

@@ -17,9 +17,9 @@ int DatabaseError::NativeError() const {
 }
 
 ParamNotFoundError::ParamNotFoundError(const std::string& paramName)
-    : DatabaseError("Parameter '" + paramName + "' not found"), paramName_(paramName) {}
+    : DatabaseError("No existe el parámetro '" + paramName + "'"), paramName_(paramName) {}
 
 FieldNotFoundError::FieldNotFoundError(const std::string& fieldName)
-    : DatabaseError("Field '" + fieldName + "' not found"), fieldName_(fieldName) {}
+    : DatabaseError("No existe el campo '" + fieldName + "'"), fieldName_(fieldName) {}
 
 }  // namespace quorvix

@@ -64,6 +64,9 @@ public:
 
 // Code that uses an object in a way it does not allow (a missing argument, an operation
 // the class does not provide).
+// What every operation that needs the database says without an open connection.
+inline constexpr const char* kNotConnected = "No hay conexión con la base de datos";
+
 class ProgrammingError : public std::logic_error {
 public:
   using std::logic_error::logic_error;

@@ -75,11 +75,11 @@ TDataSet& TMySqlStoredProc::OpenProcWidthOutClone() {
 }
 
 TDataSet& TMySqlStoredProc::Clone(TDataSet&) {
-  throw ProgrammingError("Clone is not provided by the SQL Server stored procedure");
+  throw ProgrammingError("Clone no está disponible en el procedimiento almacenado de SQL Server");
 }
 
 TDataSet& TMySqlStoredProc::LoadWithOutPrepare(const std::string&, std::shared_ptr<TDBConnection>) {
-  throw ProgrammingError("LoadWithOutPrepare is not provided by the SQL Server stored procedure");
+  throw ProgrammingError("LoadWithOutPrepare no está disponible en el procedimiento almacenado de SQL Server");
 }
 
 void TMySqlStoredProc::Close() { msStoredProc->Close(); }

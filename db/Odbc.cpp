@@ -9,7 +9,7 @@ Handle::Handle(SQLSMALLINT type, SQLHANDLE parent) : type_(type) {
     std::vector<DiagnosticRecord> records;
     if (type == SQL_HANDLE_DBC) records = Diagnostics(SQL_HANDLE_ENV, parent);
     if (type == SQL_HANDLE_STMT) records = Diagnostics(SQL_HANDLE_DBC, parent);
-    throw DatabaseError(records.empty() ? "ODBC could not allocate a handle"
+    throw DatabaseError(records.empty() ? "ODBC no pudo reservar un manejador"
                                         : records.front().message,
                         std::move(records));
   }
@@ -80,7 +80,7 @@ SQLRETURN Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE handle, std::string_vi
     message += record.message;
   }
   if (message.empty()) {
-    message = "ODBC call failed: " + std::string(what) + " (return code " + std::to_string(rc) + ")";
+    message = "Falló la llamada ODBC " + std::string(what) + " (código " + std::to_string(rc) + ")";
   }
   throw DatabaseError(message, std::move(records));
 }

@@ -72,8 +72,8 @@ std::string ChooseOdbcDriver(TEngineKind engine, const std::filesystem::path& se
                                                                    : std::vector<std::string>{});
   if (driver.empty()) {
     throw DatabaseError(engine == TEngineKind::SqlServer
-                            ? "No ODBC driver for SQL Server is installed (FreeTDS or ODBC Driver 17/18 for SQL Server)"
-                            : "No ODBC driver for Oracle is installed");
+                            ? "No hay instalado ningún controlador ODBC para SQL Server (FreeTDS u ODBC Driver 17/18 for SQL Server)"
+                            : "No hay instalado ningún controlador ODBC para Oracle");
   }
   return driver;
 }

@@ -61,7 +61,7 @@ TParams& TParams::operator=(const TParams& other) {
 
 TParam& TParams::Items(int index) {
   if (index < 0 || index >= Count()) {
-    throw DatabaseError("List index out of bounds (" + std::to_string(index) + ")");
+    throw DatabaseError("Índice de lista fuera de los límites (" + std::to_string(index) + ")");
   }
   return *items_[static_cast<std::size_t>(index)];
 }

@@ -91,7 +91,7 @@ void TQuery::SqlChanged() {
 }
 
 void TQuery::Execute() {
-  if (!connection_) throw DatabaseError("The query has no connection");
+  if (!connection_) throw DatabaseError("La consulta no tiene conexión con la base de datos");
   const auto parsed = ParseNamedParameters(sql_);
   std::vector<odbc::BoundParam> bound;
   TTracedStatement trace{TTracedStatement::Kind::Query, sql_, {}};

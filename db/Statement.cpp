@@ -201,7 +201,7 @@ TValue ReadOutput(const BoundParam& p, const Binding& b) {
       return TValue(b.buffer[0] != 0);
     case SQL_C_BINARY: {
       if (b.indicator == SQL_NO_TOTAL || static_cast<std::size_t>(b.indicator) > b.buffer.size()) {
-        throw DatabaseError("The value of output parameter '" + p.name + "' is longer than " +
+        throw DatabaseError("El valor del parámetro de salida '" + p.name + "' tiene más de " +
                             std::to_string(b.buffer.size()) + " bytes");
       }
       return TValue(std::string(b.buffer.begin(), b.buffer.begin() + b.indicator));
@@ -217,8 +217,8 @@ TValue ReadOutput(const BoundParam& p, const Binding& b) {
         length = static_cast<std::size_t>(b.indicator) / sizeof(char16_t);
       }
       if (length > capacity) {
-        throw DatabaseError("The value of output parameter '" + p.name + "' is longer than " +
-                            std::to_string(capacity) + " characters");
+        throw DatabaseError("El valor del parámetro de salida '" + p.name + "' tiene más de " +
+                            std::to_string(capacity) + " caracteres");
       }
       return TValue(Utf16ToUtf8(std::u16string_view(text, length)));
     }
@@ -385,7 +385,7 @@ private:
 
 std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::string& sql,
                                        std::vector<BoundParam>& params, const RunOptions& options) {
-  if (!connection.Connected()) throw DatabaseError("Not connected to the database");
+  if (!connection.Connected()) throw DatabaseError(kNotConnected);
   Handle own;
   Handle* prepared = options.prepareOnce && connection.Savings().prepareOnce ? PreparedStatement(connection, sql)
                                                                              : nullptr;

@@ -188,7 +188,7 @@ void TStoredProcComponent::UnPrepare() {
 void TStoredProcComponent::Prepare() {
   if (prepared_) return;
   UnPrepare();
-  if (!connection_) throw DatabaseError("The stored procedure " + procName_ + " has no connection");
+  if (!connection_) throw DatabaseError("El procedimiento almacenado " + procName_ + " no tiene conexión con la base de datos");
   auto description = connection_->KnownDescription(procName_);
   if (!description) {
     description = Describe();
@@ -211,7 +211,7 @@ std::shared_ptr<const TProcDescription> TStoredProcComponent::Describe() const {
     name = procName_.substr(dot + 1);
   }
   const auto found = FindProcedure(native, dbms, schema, name);
-  if (!found) throw DatabaseError("Stored procedure '" + procName_ + "' not found");
+  if (!found) throw DatabaseError("No existe el procedimiento almacenado '" + procName_ + "'");
   auto description = std::make_shared<TProcDescription>();
   description->params = DescribeParameters(native, *found);
 

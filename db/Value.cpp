@@ -35,7 +35,7 @@ std::optional<double> ParseFloat(std::string_view text) {
 std::int64_t RoundToInteger(double value, std::string_view shown) {
   const double rounded = std::nearbyint(value);  // round half to even
   if (!(rounded >= -9.2233720368547758e18 && rounded < 9.2233720368547758e18)) {
-    throw ValueConversionError("'" + std::string(shown) + "' is out of the integer range");
+    throw ValueConversionError("'" + std::string(shown) + "' está fuera del rango de los enteros");
   }
   return static_cast<std::int64_t>(rounded);
 }
@@ -91,7 +91,7 @@ std::int64_t TValue::AsLargeInt() const {
       const auto [end, error] = std::from_chars(first, last, number);
       if (error == std::errc() && end == last && first != last) return number;
       if (const auto asFloat = ParseFloat(trimmed)) return RoundToInteger(*asFloat, text);
-      throw ValueConversionError("'" + text + "' is not a valid integer value");
+      throw ValueConversionError("'" + text + "' no es un número entero válido");
     }
     std::int64_t operator()(std::int64_t number) const { return number; }
     std::int64_t operator()(double number) const { return RoundToInteger(number, FormatFloat(number)); }
@@ -106,7 +106,7 @@ std::int64_t TValue::AsLargeInt() const {
 int TValue::AsInteger() const {
   const std::int64_t number = AsLargeInt();
   if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
-    throw ValueConversionError("'" + std::to_string(number) + "' is out of the integer range");
+    throw ValueConversionError("'" + std::to_string(number) + "' está fuera del rango de los enteros");
   }
   return static_cast<int>(number);
 }
@@ -116,7 +116,7 @@ double TValue::AsFloat() const {
     double operator()(std::monostate) const { return 0.0; }
     double operator()(const std::string& text) const {
       if (const auto number = ParseFloat(text)) return *number;
-      throw ValueConversionError("'" + text + "' is not a valid floating point value");
+      throw ValueConversionError("'" + text + "' no es un número válido");
     }
     double operator()(std::int64_t number) const { return static_cast<double>(number); }
     double operator()(double number) const { return number; }
@@ -130,7 +130,7 @@ double TValue::AsDateTime() const {
   if (const auto* text = std::get_if<std::string>(&data_)) {
     if (const auto when = ParseDateTime(Trimmed(*text))) return *when;
     if (const auto number = ParseFloat(*text)) return *number;
-    throw ValueConversionError("'" + *text + "' is not a valid date and time");
+    throw ValueConversionError("'" + *text + "' no es una fecha y hora válida");
   }
   return AsFloat();
 }
@@ -142,7 +142,7 @@ bool TValue::AsBoolean() const {
     for (char c : trimmed) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     if (lower == "true" || lower == "t" || lower == "1" || lower == "-1") return true;
     if (lower == "false" || lower == "f" || lower == "0" || lower.empty()) return false;
-    throw ValueConversionError("'" + *text + "' is not a valid boolean value");
+    throw ValueConversionError("'" + *text + "' no es un valor lógico válido");
   }
   if (const auto* flag = std::get_if<bool>(&data_)) return *flag;
   return AsFloat() != 0.0;

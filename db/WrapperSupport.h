@@ -35,7 +35,7 @@ inline void Refill(const TStoredProcComponent& component, TParams& list) {
 // success; on any failure of the run or the commit, rolled back and not raised.
 inline void ExecuteInTransaction(TStoredProcComponent& component) {
   auto connection = component.Connection();
-  if (!connection) throw DatabaseError("The stored procedure " + component.StoredProcName() + " has no connection");
+  if (!connection) throw DatabaseError("El procedimiento almacenado " + component.StoredProcName() + " no tiene conexión con la base de datos");
   connection->StartTransaction();
   try {
     component.ExecProc();

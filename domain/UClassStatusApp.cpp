@@ -20,8 +20,7 @@ int DecimalPart(const std::string& text, const std::string& colour) {
   int value = 0;
   auto [end, error] = std::from_chars(first, last, value);
   if (first == last || error != std::errc() || end != last) {
-    throw ValueConversionError("'" + text + "' is not a valid integer value in the colour '" +
-                               colour + "'");
+    throw ValueConversionError("'" + text + "' no es un número entero válido en el color '" + colour + "'");
   }
   return value;
 }
@@ -32,7 +31,7 @@ int PackedColour(const std::string& text) {
   std::vector<std::string> parts;
   SplitDottedText(text, &parts);
   if (parts.size() < 3) {
-    throw ListError("The colour '" + text + "' does not have red, green and blue parts");
+    throw ListError("El color '" + text + "' no tiene las partes rojo, verde y azul");
   }
   int red = DecimalPart(parts[0], text);
   int green = DecimalPart(parts[1], text);

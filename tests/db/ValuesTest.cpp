@@ -45,6 +45,28 @@ TEST(Value, Conversions) {
   EXPECT_TRUE(TValue().ConvertedTo(TFieldType::ftInteger).IsNull());
 }
 
+// The layer's own messages are Spanish, as the rest of the program; a driver's text comes
+// as the driver gave it.
+TEST(Value, TheLayersOwnMessagesAreSpanish) {
+  const auto message = [](auto&& action) {
+    try {
+      action();
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(message([] { TValue("abc").AsInteger(); }), "'abc' no es un número entero válido");
+  EXPECT_EQ(message([] { TValue("x1").AsFloat(); }), "'x1' no es un número válido");
+  EXPECT_EQ(message([] { TParams().ParamByName("i_x"); }), "No existe el parámetro 'i_x'");
+  EXPECT_EQ(message([] { TDataSet().FieldByName("A"); }), "La lista de resultados está cerrada");
+  EXPECT_EQ(message([] { ParseOracleConnectionString("scott@orcl"); }),
+            "El texto de conexión de Oracle necesita un usuario, una contraseña y un servidor "
+            "(usuario/contraseña@servidor)");
+  EXPECT_EQ(message([] { TQuery(TEngineKind::SqlServer, nullptr).Execute(); }),
+            "La consulta no tiene conexión con la base de datos");
+}
+
 // The window's toolkit sets the process's numeric locale from the user's, which writes
 // decimals with a comma: the database's values keep their own form all the same.
 TEST(Value, NumbersKeepTheirFormUnderACommaLocale) {
@@ -95,7 +117,7 @@ TEST(Params, LookupIgnoresCaseAndFindsTheFirst) {
     params.ParamByName("i_nope");
     FAIL() << "no error";
   } catch (const ParamNotFoundError& e) {
-    EXPECT_STREQ(e.what(), "Parameter 'i_nope' not found");
+    EXPECT_STREQ(e.what(), "No existe el parámetro 'i_nope'");
     EXPECT_EQ(e.ParamName(), "i_nope");
   }
 }
