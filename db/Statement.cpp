@@ -474,6 +474,9 @@ std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql,
   try {
     rows = RunStatement(connection, sql, params, options);
   } catch (...) {
+    // A statement that failed is prepared anew next time: the driver may keep what
+    // went wrong with the handle.
+    if (connection.Connected()) connection.NativeHandles().prepared.erase(sql);
     connection.StatementDone(false);
     throw;
   }
