@@ -22,6 +22,9 @@ constexpr std::uint16_t kWindow1 = 0x003D;
 constexpr std::uint16_t kContinue = 0x003C;
 constexpr std::uint16_t kBoundSheet = 0x0085;
 constexpr std::uint16_t kXf = 0x00E0;
+constexpr std::uint16_t kMulRk = 0x00BD;
+constexpr std::uint16_t kNumber = 0x0203;
+constexpr std::uint16_t kRk = 0x027E;
 constexpr std::uint16_t kDimensions = 0x0200;
 constexpr std::uint16_t kBoolErr = 0x0205;
 constexpr std::uint16_t kString = 0x0207;
@@ -32,6 +35,19 @@ struct Record {
   std::uint16_t type = 0;
   std::span<const unsigned char> data;
 };
+
+// An RK number: a 30-bit signed integer or the top 30 bits of a double, over 100 when
+// its lowest bit says so.
+double RkNumber(std::uint32_t rk) {
+  double value = 0;
+  if ((rk & 2) != 0) {
+    value = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
+  } else {
+    const std::uint64_t bits = std::uint64_t{rk & 0xFFFFFFFCu} << 32;
+    std::memcpy(&value, &bits, sizeof value);
+  }
+  return (rk & 1) != 0 ? value / 100 : value;
+}
 
 class RecordReader {
 public:
@@ -197,6 +213,11 @@ BiffSheetScan ScanBiffSheet(std::span<const unsigned char> stream, const BiffGlo
   Record record;
   if (!reader.Next(record) || record.type != kBof) throw BiffDamage("una hoja no empieza por un registro BOF");
 
+  const auto addDate = [&](std::uint32_t row, std::uint32_t column, std::uint16_t xf, double serial) {
+    if (xf < globals.dateFormats.size() && globals.dateFormats[xf]) {
+      scan.cells.push_back({row, column, CellValue::FromDate(DateFromSerial(serial, globals.dates))});
+    }
+  };
   // Charts drawn on the sheet bring their own BOF ... EOF inside it.
   int depth = 1;
   bool pendingText = false;
@@ -223,6 +244,29 @@ BiffSheetScan ScanBiffSheet(std::span<const unsigned char> stream, const BiffGlo
           scan.columns = U16(&d[6]);
         }
         break;
+      // A number in a date format is a date: its serial, read here, gives the same value
+      // as the .xlsx reader (FreeXL's date text loses the serial 0 and fractions).
+      case kNumber: {
+        if (d.size() < 14) throw BiffDamage("un registro de número está truncado");
+        double number = 0;
+        std::memcpy(&number, &d[6], sizeof number);
+        addDate(U16(&d[0]), U16(&d[2]), U16(&d[4]), number);
+        break;
+      }
+      case kRk:
+        if (d.size() < 10) throw BiffDamage("un registro de número está truncado");
+        addDate(U16(&d[0]), U16(&d[2]), U16(&d[4]), RkNumber(U32(&d[6])));
+        break;
+      case kMulRk: {
+        if (d.size() < 6 || (d.size() - 6) % 6 != 0) throw BiffDamage("un registro de números está truncado");
+        const std::uint32_t row = U16(&d[0]);
+        const std::uint32_t first = U16(&d[2]);
+        for (std::size_t i = 0; i < (d.size() - 6) / 6; ++i) {
+          const auto* entry = &d[4 + 6 * i];
+          addDate(row, first + static_cast<std::uint32_t>(i), U16(entry), RkNumber(U32(entry + 2)));
+        }
+        break;
+      }
       case kBoolErr:
         if (d.size() < 8) throw BiffDamage("un registro de valor lógico está truncado");
         scan.cells.push_back({U16(&d[0]), U16(&d[2]),

@@ -37,7 +37,8 @@ struct BiffGlobals {
 BiffGlobals ReadBiffGlobals(std::span<const unsigned char> stream);
 
 // A cell value FreeXL does not deliver: truth values and error values (FreeXL turns both
-// into the numbers 1 and 0) and the cached results of formulas (FreeXL skips them).
+// into the numbers 1 and 0), the cached results of formulas (FreeXL skips them), and
+// numbers in a date format (FreeXL's date text loses the serial 0 and fractions).
 struct BiffCell {
   std::uint32_t row;     // from 0
   std::uint32_t column;  // from 0

@@ -107,6 +107,7 @@ const std::vector<SheetCase> kSheetCases = {
          {4, 4, CellKind::Number, "7"},                  // [Red]0
          {4, 5, CellKind::Date, "01/03/2024"},
          {4, 6, CellKind::Date, "01/03/2024 06:00:00"},
+         {4, 7, CellKind::Date, "30/12/1899"},           // a date cell holding 0: the day before day 1
      }},
     {"The1904DateSystem", "dates1904", "", kBoth, "Fechas", {1, 3},
      {{1, 1, CellKind::Date, "01/03/2024"}, {1, 2, CellKind::Date, "15/06/1990 12:00:00"},

@@ -81,6 +81,7 @@ CASES = [
         (3, 5, '12', None), (3, 6, '1,5', None), (3, 7, 'Señal ñandú €', None),
         (4, 1, 0.5, '[h]:mm'), (4, 2, 3.14159, '0.00'), (4, 3, 5, '0 "días"'), (4, 4, 7, '[Red]0'),
         (4, 5, serial(2024, 3, 1), 'yyyy-mm-dd hh:mm'), (4, 6, serial(2024, 3, 1, 6), 'd/m/yy h:mm'),
+        (4, 7, 0.0, DATE),  # a date cell holding 0: no date at all
     ]),
 ]
 ACTIVE = 'Extension'
