@@ -12,6 +12,8 @@ import os
 
 from openpyxl import Workbook
 
+from xlsx_shared_strings import share_strings
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 FIXED_HEADERS = [
@@ -148,7 +150,10 @@ def main():
     fixed = datetime.datetime(2024, 1, 1)
     book.properties.created = fixed
     book.properties.modified = fixed
-    book.save(os.path.join(HERE, "dispositivos.xlsx"))
+    path = os.path.join(HERE, "dispositivos.xlsx")
+    book.save(path)
+    # Texts in a shared-strings table, as spreadsheet programs write them.
+    share_strings(path)
 
 
 if __name__ == "__main__":

@@ -16,12 +16,16 @@ import datetime
 import io
 import os
 import struct
+import sys
 import zipfile
 
 import openpyxl
 import xlwt
 from xlwt import CompoundDoc
 from openpyxl.utils.datetime import CALENDAR_MAC_1904
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'sample'))
+from xlsx_shared_strings import share_strings  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'fixtures')
 FIXED_TIME = (2024, 1, 1, 0, 0, 0)
@@ -171,8 +175,11 @@ def openpyxl_book(sheets, active=0, dates_1904=False):
 
 
 def write_xlsx(name, book):
+    """Texts go to a shared-strings table, as spreadsheet programs write them; the hand-
+    written packages below keep the inline-string cases."""
     path = os.path.join(OUT, name)
     book.save(path)
+    share_strings(path)
     normalize_zip(path)
 
 
