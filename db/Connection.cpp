@@ -33,11 +33,20 @@ TDBConnection::~TDBConnection() {
 }
 
 TDBConnection::Native& TDBConnection::NativeHandles() {
+  if (broken_) throw DatabaseError(kConnectionLost);
   if (!native_ || !native_->open) throw DatabaseError(kNotConnected);
   return *native_;
 }
 
-bool TDBConnection::Connected() const { return native_ && native_->open; }
+void TDBConnection::NoteFailure(const DatabaseError& error) {
+  if (broken_ || !native_ || !native_->open) return;
+  SQLUINTEGER dead = SQL_CD_FALSE;
+  const bool asked = SQL_SUCCEEDED(
+      SQLGetConnectAttrW(native_->dbc.Get(), SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr));
+  if (error.SqlState().rfind("08", 0) == 0 || (asked && dead == SQL_CD_TRUE)) broken_ = true;
+}
+
+bool TDBConnection::Connected() const { return native_ && native_->open && !broken_; }
 
 void TDBConnection::Open() {
   if (Connected()) return;
@@ -58,6 +67,7 @@ void TDBConnection::Open() {
   secrets.push_back(connectString_);
   secrets.push_back(odbcText);
 
+  broken_ = false;
   auto native = std::make_unique<Native>();
   native->env = odbc::Handle(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
   odbc::Check(SQLSetEnvAttr(native->env.Get(), SQL_ATTR_ODBC_VERSION,
@@ -98,12 +108,14 @@ void TDBConnection::Close() {
   auto native = std::move(native_);
   native->prepared.clear();
   if (native->open) {
-    if (native->layerCommits || inTransaction_) {
+    // A lost connection has nothing left to roll back, and its driver is best left alone.
+    if ((native->layerCommits || inTransaction_) && !broken_) {
       SQLEndTran(SQL_HANDLE_DBC, native->dbc.Get(), SQL_ROLLBACK);
     }
     SQLDisconnect(native->dbc.Get());
   }
   inTransaction_ = false;
+  broken_ = false;
   descriptions_.clear();
 }
 

@@ -13,6 +13,7 @@ enum class TEngineKind { SqlServer, Oracle };
 // The database product that answered once connected; it decides the call syntax.
 enum class TDbmsKind { Unknown, SqlServer, Oracle, PostgreSQL };
 
+class DatabaseError;
 struct TProcDescription;
 
 // What the program keeps and groups to save round trips to the database. All on is how
@@ -60,6 +61,11 @@ public:
 
   // Raises DatabaseError with the driver's text on a failed login.
   void Open();
+  // After a statement failed: when the driver says the connection is gone (an SQLSTATE of
+  // class 08, or its connection-dead attribute), the connection is never used again and
+  // every later use raises at once. Some drivers crash when called on a lost connection.
+  void NoteFailure(const DatabaseError& error);
+  bool Broken() const { return broken_; }
   // Closes the connection; a later Open connects again. Rolls back open work.
   void Close();
   bool Connected() const;
@@ -100,6 +106,7 @@ private:
   bool autoCommit_ = true;
   bool direct_ = false;
   bool inTransaction_ = false;
+  bool broken_ = false;
   TRoundTripSavings savings_;
   std::map<std::string, std::shared_ptr<const TProcDescription>> descriptions_;
   std::string connectString_;

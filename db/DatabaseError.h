@@ -66,6 +66,8 @@ public:
 // the class does not provide).
 // What every operation that needs the database says without an open connection.
 inline constexpr const char* kNotConnected = "No hay conexión con la base de datos";
+// What it says once the connection was lost.
+inline constexpr const char* kConnectionLost = "Se perdió la conexión con la base de datos; conéctese de nuevo";
 
 class ProgrammingError : public std::logic_error {
 public:

@@ -467,17 +467,29 @@ private:
   locale_t previous_ = static_cast<locale_t>(0);
 };
 
+namespace {
+
+// A statement that failed is prepared anew next time (the driver may keep what went
+// wrong with the handle), and its work is undone when the layer commits for the driver.
+void Failed(TDBConnection& connection, const std::string& sql) {
+  if (connection.Connected()) connection.NativeHandles().prepared.erase(sql);
+  connection.StatementDone(false);
+}
+
+}  // namespace
+
 std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql,
                               std::vector<BoundParam>& params, const RunOptions& options) {
   const CNumbers numbers;
   std::optional<ResultRows> rows;
   try {
     rows = RunStatement(connection, sql, params, options);
+  } catch (const DatabaseError& error) {
+    connection.NoteFailure(error);
+    Failed(connection, sql);
+    throw;
   } catch (...) {
-    // A statement that failed is prepared anew next time: the driver may keep what
-    // went wrong with the handle.
-    if (connection.Connected()) connection.NativeHandles().prepared.erase(sql);
-    connection.StatementDone(false);
+    Failed(connection, sql);
     throw;
   }
   connection.StatementDone(true);

@@ -191,7 +191,12 @@ void TStoredProcComponent::Prepare() {
   if (!connection_) throw DatabaseError("El procedimiento almacenado " + procName_ + " no tiene conexión con la base de datos");
   auto description = connection_->KnownDescription(procName_);
   if (!description) {
-    description = Describe();
+    try {
+      description = Describe();
+    } catch (const DatabaseError& error) {
+      connection_->NoteFailure(error);
+      throw;
+    }
     connection_->KeepDescription(procName_, description);
   }
   description_ = std::move(description);

@@ -83,6 +83,30 @@ TEST_P(RoundTripTest, AStatementTheDatabaseCannotReadFailsWithItsOwnMessage) {
   }
 }
 
+// Once the driver says the connection is gone, the layer never calls it on that
+// connection again (some drivers crash then); connecting anew works.
+TEST_P(RoundTripTest, ALostConnectionIsNeverUsedAgain) {
+  db_.Execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+              "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+  auto query = Manager().CreateQuery();
+  Manager().SetQuerySQL(*query, "SELECT 1 AS \"N\"");
+  EXPECT_THROW(Manager().ExecuteQuery(*query), DatabaseError);
+  EXPECT_FALSE(Manager().GetConnection()->Connected());
+  for (int i = 0; i < 2; ++i) {
+    try {
+      Manager().CreateStoredProc(Engine() == "SQL" ? "prc_layer_rows" : "prc_layer_echo")->executeProc();
+      ADD_FAILURE() << "no error";
+    } catch (const DatabaseError& e) {
+      EXPECT_STREQ(e.what(), kConnectionLost);
+    }
+  }
+  Manager().Connect(ConnectionStringFor(db_, Engine()), Engine());
+  auto again = Manager().CreateQuery();
+  Manager().SetQuerySQL(*again, "SELECT 1 AS \"N\"");
+  Manager().ExecuteQuery(*again);
+  EXPECT_EQ(again->FieldByName("N").AsInteger(), 1);
+}
+
 void Log(TDBManager& manager, const std::string& note) {
   auto query = manager.CreateQuery();
   manager.SetQuerySQL(*query, "INSERT INTO layer_log (note) VALUES (:note)");

@@ -3,6 +3,7 @@
 // repeat down the sheet read once per run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -102,6 +103,40 @@ TEST_P(ImportRoundTrips, AFailedSupportLinkSpoilsNothingElseOfTheRow) {
             (Rows{{"Verde", "t"}}));
   const auto log = h.CloseAndReadLog();
   EXPECT_EQ(log[2], "El CI : PORTATIL-401 fue guardado. Registro 2");
+}
+
+// The connection lost in the middle of a row: the run ends with the error shown and
+// logged, the row in hand leaves nothing, and a second run stores the rest once.
+TEST_P(ImportRoundTrips, ALostConnectionEndsTheRunAndNothingIsStoredTwice) {
+  WizardHarness h;
+  h.Connect(GetParam(), "many.xlsx");
+  h.Choose(1, 12);
+  auto& view = h.View();
+  view.onYield = [&] {
+    if (h.Wizard().Summary().stored == 5) {
+      h.Db().Execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                     "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+      view.onYield = nullptr;
+    }
+  };
+  h.RunImport(false);
+  ASSERT_EQ(view.errors.size(), 1u);
+  EXPECT_FALSE(h.Wizard().IsImporting());
+  const int stored = Count(h.Db(), "SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'EQUIPO-%'");
+  EXPECT_EQ(stored, h.Wizard().Summary().stored);
+
+  // Connected again (as Next on page two does), the same workbook once more.
+  TDBManager::Instance().Connect(h.Wizard().GetConnectionString(), GetParam());
+  h.RunImport(false);
+  ASSERT_EQ(view.errors.size(), 1u) << view.errors.back();
+  EXPECT_EQ(Count(h.Db(), "SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'EQUIPO-%'"), 650);
+  EXPECT_EQ(Count(h.Db(), "SELECT count(DISTINCT lower(fl_str_name)) FROM ci_configuration_item "
+                          "WHERE fl_str_name LIKE 'EQUIPO-%'"),
+            650);
+  const auto log = h.CloseAndReadLog();
+  EXPECT_NE(std::find_if(log.begin(), log.end(),
+                         [](const std::string& line) { return line.rfind("Proceso interrumpido en el registro", 0) == 0; }),
+            log.end());
 }
 
 // How many statements of each kind a run of repeats.xlsx sends.
