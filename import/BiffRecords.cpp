@@ -4,9 +4,12 @@
 #include <cstring>
 #include <map>
 
+#include <iconv.h>
+
 #include "Tools/TextCodec.h"
 #include "import/LittleEndian.h"
 #include "import/NumberFormats.h"
+#include "import/SheetSource.h"
 
 namespace quorvix {
 namespace {
@@ -15,6 +18,12 @@ namespace {
 static_assert(std::endian::native == std::endian::little);
 
 constexpr std::uint16_t kFormula = 0x0006;
+constexpr std::uint16_t kCodePage = 0x0042;
+constexpr std::uint16_t kMulBlank = 0x00BE;
+constexpr std::uint16_t kRString = 0x00D6;
+constexpr std::uint16_t kSst = 0x00FC;
+constexpr std::uint16_t kLabelSst = 0x00FD;
+constexpr std::uint16_t kLabel = 0x0204;
 constexpr std::uint16_t kEof = 0x000A;
 constexpr std::uint16_t kDateMode = 0x0022;
 constexpr std::uint16_t kFilePass = 0x002F;
@@ -23,6 +32,7 @@ constexpr std::uint16_t kContinue = 0x003C;
 constexpr std::uint16_t kBoundSheet = 0x0085;
 constexpr std::uint16_t kXf = 0x00E0;
 constexpr std::uint16_t kMulRk = 0x00BD;
+constexpr std::uint16_t kBlank = 0x0201;
 constexpr std::uint16_t kNumber = 0x0203;
 constexpr std::uint16_t kRk = 0x027E;
 constexpr std::uint16_t kDimensions = 0x0200;
@@ -108,35 +118,150 @@ std::string SheetName(const Record& record, int version) {
   return Utf16ToUtf8(units);
 }
 
-// The text of a STRING record (a formula's cached text result), continued in CONTINUE
-// records when long; each continuation starts again with its own width flag.
-std::string StringResult(const Record& record, RecordReader& reader, int version) {
-  const auto& d = record.data;
-  if (version != 8) {
-    if (d.size() < 2) throw BiffDamage("un resultado de texto está truncado");
-    std::size_t count = std::min<std::size_t>(U16(&d[0]), d.size() - 2);
-    std::string text;
-    for (std::size_t i = 0; i < count; ++i) AppendUtf8(text, d[2 + i]);
-    return text;
+// A record's data followed by that of the CONTINUE records after it, read as one run of
+// bytes; a text's characters that run on into a CONTINUE record start there again with a
+// byte of their own that says whether they are one or two bytes wide.
+class ContinuedData {
+public:
+  ContinuedData(std::span<const unsigned char> first, RecordReader& reader) : reader_(reader), chunk_(first) {}
+
+  bool AtEnd() {
+    return at_ >= chunk_.size() && !NextChunk();
   }
-  if (d.size() < 3) throw BiffDamage("un resultado de texto está truncado");
-  std::size_t remaining = U16(&d[0]);
-  std::u16string units;
-  units.reserve(remaining);
-  auto take = [&](std::span<const unsigned char> chunk, std::size_t at, bool wide) {
-    while (remaining > 0 && at + (wide ? 2 : 1) <= chunk.size()) {
-      units.push_back(wide ? U16(&chunk[at]) : chunk[at]);
-      at += wide ? 2 : 1;
-      --remaining;
+  std::uint8_t Byte() {
+    Need(1);
+    return chunk_[at_++];
+  }
+  std::uint16_t Word() {
+    const std::uint16_t low = Byte();
+    return static_cast<std::uint16_t>(low | (Byte() << 8));
+  }
+  std::uint32_t DoubleWord() {
+    const std::uint32_t low = Word();
+    return low | (std::uint32_t{Word()} << 16);
+  }
+  void Skip(std::size_t count) {
+    while (count > 0) {
+      Need(1);
+      const std::size_t step = std::min(count, chunk_.size() - at_);
+      at_ += step;
+      count -= step;
     }
-  };
-  take(d, 3, (d[2] & 0x01) != 0);
-  Record next;
-  while (remaining > 0 && reader.Peek(next) && next.type == kContinue && !next.data.empty()) {
-    reader.Next(next);
-    take(next.data, 1, (next.data[0] & 0x01) != 0);
   }
+  void Characters(std::size_t count, bool wide, std::u16string& out) {
+    while (count > 0) {
+      if (at_ >= chunk_.size()) {
+        if (!NextChunk()) throw BiffDamage("un texto sale de su registro");
+        wide = (chunk_[at_++] & 0x01) != 0;
+        continue;
+      }
+      if (wide && at_ + 2 > chunk_.size()) throw BiffDamage("un carácter queda partido entre dos registros");
+      out.push_back(wide ? U16(&chunk_[at_]) : chunk_[at_]);
+      at_ += wide ? 2 : 1;
+      --count;
+    }
+  }
+
+private:
+  void Need(std::size_t) {
+    if (at_ >= chunk_.size() && !NextChunk()) throw BiffDamage("un registro de texto está truncado");
+  }
+  bool NextChunk() {
+    Record next;
+    while (reader_.Peek(next) && next.type == kContinue) {
+      reader_.Next(next);
+      if (next.data.empty()) continue;
+      chunk_ = next.data;
+      at_ = 0;
+      return true;
+    }
+    return false;
+  }
+
+  RecordReader& reader_;
+  std::span<const unsigned char> chunk_;
+  std::size_t at_ = 0;
+};
+
+// BIFF5 texts are bytes in the workbook's code page.
+class CodePageText {
+public:
+  explicit CodePageText(int codePage) {
+    const std::string name = codePage == 10000 ? "MACINTOSH" : "CP" + std::to_string(codePage);
+    converter_ = iconv_open("UTF-8", name.c_str());
+  }
+  ~CodePageText() {
+    if (converter_ != reinterpret_cast<iconv_t>(-1)) iconv_close(converter_);
+  }
+  CodePageText(const CodePageText&) = delete;
+  CodePageText& operator=(const CodePageText&) = delete;
+
+  std::string operator()(std::span<const unsigned char> bytes) const {
+    std::string out;
+    if (converter_ != reinterpret_cast<iconv_t>(-1)) {
+      std::string in(bytes.begin(), bytes.end());
+      out.resize(in.size() * 4 + 4);
+      char* source = in.data();
+      std::size_t left = in.size();
+      char* target = out.data();
+      std::size_t room = out.size();
+      iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+      if (iconv(converter_, &source, &left, &target, &room) != static_cast<std::size_t>(-1)) {
+        out.resize(out.size() - room);
+        return out;
+      }
+      out.clear();
+    }
+    // A code page this system cannot convert: the bytes as Latin-1.
+    for (unsigned char byte : bytes) AppendUtf8(out, byte);
+    return out;
+  }
+
+private:
+  iconv_t converter_;
+};
+
+// A BIFF8 text: its character count (one or two bytes), flags, rich-text runs and
+// phonetic data, which are skipped.
+std::string UnicodeText(ContinuedData& data, bool shortCount) {
+  const std::size_t count = shortCount ? data.Byte() : data.Word();
+  const std::uint8_t flags = data.Byte();
+  const std::size_t runs = (flags & 0x08) != 0 ? data.Word() : 0;
+  const std::size_t phonetic = (flags & 0x04) != 0 ? data.DoubleWord() : 0;
+  std::u16string units;
+  data.Characters(count, (flags & 0x01) != 0, units);
+  data.Skip(runs * 4);
+  data.Skip(phonetic);
   return Utf16ToUtf8(units);
+}
+
+// The text of a LABEL, RSTRING or STRING record from the given offset on.
+std::string CellText(const Record& record, RecordReader& reader, std::size_t at, const BiffGlobals& globals,
+                     const CodePageText& codePage) {
+  const auto& d = record.data;
+  if (d.size() < at + 2) throw BiffDamage("un registro de texto está truncado");
+  if (globals.version != 8) {
+    const std::size_t count = std::min<std::size_t>(U16(&d[at]), d.size() - at - 2);
+    return codePage(d.subspan(at + 2, count));
+  }
+  ContinuedData data(d.subspan(at), reader);
+  return UnicodeText(data, false);
+}
+
+// The shared strings of an SST record and its CONTINUE records.
+void ReadSharedStrings(const Record& record, RecordReader& reader, BiffGlobals& globals) {
+  ContinuedData data(record.data, reader);
+  data.Skip(4);  // total count
+  const std::uint32_t unique = data.DoubleWord();
+  auto text = std::make_shared<std::string>();
+  globals.sharedStrings.clear();
+  for (std::uint32_t i = 0; i < unique && !data.AtEnd(); ++i) {
+    const std::string one = UnicodeText(data, false);
+    if (text->size() + one.size() > 0xFFFFFFFFu) throw BiffDamage("los textos compartidos pasan de 4 GB");
+    globals.sharedStrings.emplace_back(static_cast<std::uint32_t>(text->size()), static_cast<std::uint32_t>(one.size()));
+    text->append(one);
+  }
+  globals.sharedText = std::move(text);
 }
 
 }  // namespace
@@ -186,6 +311,12 @@ BiffGlobals ReadBiffGlobals(std::span<const unsigned char> stream) {
       case kDateMode:
         if (d.size() >= 2 && U16(&d[0]) == 1) globals.dates = DateSystem::Base1904;
         break;
+      case kCodePage:
+        if (d.size() >= 2) globals.codePage = U16(&d[0]);
+        break;
+      case kSst:
+        if (globals.version == 8) ReadSharedStrings(record, reader, globals);
+        break;
       case kXf:
         if (d.size() >= 4) xfFormats.push_back(U16(&d[2]));
         break;
@@ -204,20 +335,33 @@ BiffGlobals ReadBiffGlobals(std::span<const unsigned char> stream) {
   return globals;
 }
 
-BiffSheetScan ScanBiffSheet(std::span<const unsigned char> stream, const BiffGlobals& globals,
-                            std::size_t sheetIndex) {
-  BiffSheetScan scan;
+BiffSheet ReadBiffSheet(std::span<const unsigned char> stream, const BiffGlobals& globals, std::size_t sheetIndex) {
+  BiffSheet sheet{0, 0, SheetCells(globals.sharedText)};
+  SheetCells& cells = sheet.cells;
   std::size_t offset = globals.sheets.at(sheetIndex).offset;
   if (offset >= stream.size()) throw BiffDamage("una hoja empieza fuera del flujo del libro");
   RecordReader reader(stream, offset);
   Record record;
   if (!reader.Next(record) || record.type != kBof) throw BiffDamage("una hoja no empieza por un registro BOF");
+  const CodePageText codePage(globals.codePage);
 
-  const auto addDate = [&](std::uint32_t row, std::uint32_t column, std::uint16_t xf, double serial) {
+  // Rows and columns count from 1 in the cells, from 0 in the records.
+  const auto at = [](std::uint32_t row, std::uint32_t column) {
+    if (row >= kXlsMaxRows || column >= kXlsMaxColumns) {
+      throw BiffDamage("una celda está fuera de la hoja (fila " + std::to_string(row + 1) + ", columna " +
+                       std::to_string(column + 1) + ")");
+    }
+    return std::pair{row + 1, column + 1};
+  };
+  const auto addNumber = [&](std::uint32_t row, std::uint32_t column, std::uint16_t xf, double number) {
+    const auto [r, c] = at(row, column);
     if (xf < globals.dateFormats.size() && globals.dateFormats[xf]) {
-      scan.cells.push_back({row, column, CellValue::FromDate(DateFromSerial(serial, globals.dates))});
+      cells.AddDate(r, c, DateFromSerial(number, globals.dates));
+    } else {
+      cells.AddNumber(r, c, number);
     }
   };
+
   // Charts drawn on the sheet bring their own BOF ... EOF inside it.
   int depth = 1;
   bool pendingText = false;
@@ -237,25 +381,40 @@ BiffSheetScan ScanBiffSheet(std::span<const unsigned char> stream, const BiffGlo
     switch (record.type) {
       case kDimensions:
         if (globals.version == 8 && d.size() >= 12) {
-          scan.rows = U32(&d[4]);
-          scan.columns = U16(&d[10]);
+          sheet.rows = U32(&d[4]);
+          sheet.columns = U16(&d[10]);
         } else if (d.size() >= 8) {
-          scan.rows = U16(&d[2]);
-          scan.columns = U16(&d[6]);
+          sheet.rows = U16(&d[2]);
+          sheet.columns = U16(&d[6]);
         }
         break;
-      // A number in a date format is a date: its serial, read here, gives the same value
-      // as the .xlsx reader (FreeXL's date text loses the serial 0 and fractions).
+      case kLabelSst: {
+        if (d.size() < 10) throw BiffDamage("un registro de texto está truncado");
+        const std::uint32_t index = U32(&d[6]);
+        if (index >= globals.sharedStrings.size()) throw BiffDamage("texto compartido " + std::to_string(index) + " inexistente");
+        const auto [r, c] = at(U16(&d[0]), U16(&d[2]));
+        cells.AddSharedText(r, c, globals.sharedStrings[index].first, globals.sharedStrings[index].second);
+        break;
+      }
+      case kLabel:
+      case kRString: {
+        if (d.size() < 6) throw BiffDamage("un registro de texto está truncado");
+        const auto [r, c] = at(U16(&d[0]), U16(&d[2]));
+        cells.AddText(r, c, CellText(record, reader, 6, globals, codePage));
+        break;
+      }
+      // A number in a date format is a date, its serial read here as the .xlsx reader
+      // reads it.
       case kNumber: {
         if (d.size() < 14) throw BiffDamage("un registro de número está truncado");
         double number = 0;
         std::memcpy(&number, &d[6], sizeof number);
-        addDate(U16(&d[0]), U16(&d[2]), U16(&d[4]), number);
+        addNumber(U16(&d[0]), U16(&d[2]), U16(&d[4]), number);
         break;
       }
       case kRk:
         if (d.size() < 10) throw BiffDamage("un registro de número está truncado");
-        addDate(U16(&d[0]), U16(&d[2]), U16(&d[4]), RkNumber(U32(&d[6])));
+        addNumber(U16(&d[0]), U16(&d[2]), U16(&d[4]), RkNumber(U32(&d[6])));
         break;
       case kMulRk: {
         if (d.size() < 6 || (d.size() - 6) % 6 != 0) throw BiffDamage("un registro de números está truncado");
@@ -263,51 +422,56 @@ BiffSheetScan ScanBiffSheet(std::span<const unsigned char> stream, const BiffGlo
         const std::uint32_t first = U16(&d[2]);
         for (std::size_t i = 0; i < (d.size() - 6) / 6; ++i) {
           const auto* entry = &d[4 + 6 * i];
-          addDate(row, first + static_cast<std::uint32_t>(i), U16(entry), RkNumber(U32(entry + 2)));
+          addNumber(row, first + static_cast<std::uint32_t>(i), U16(entry), RkNumber(U32(entry + 2)));
         }
         break;
       }
-      case kBoolErr:
+      case kBoolErr: {
         if (d.size() < 8) throw BiffDamage("un registro de valor lógico está truncado");
-        scan.cells.push_back({U16(&d[0]), U16(&d[2]),
-                              d[7] != 0 ? CellValue::FromError(BiffErrorText(d[6])) : CellValue::FromBoolean(d[6] != 0)});
+        const auto [r, c] = at(U16(&d[0]), U16(&d[2]));
+        if (d[7] != 0) {
+          cells.AddError(r, c, BiffErrorText(d[6]));
+        } else {
+          cells.AddBoolean(r, c, d[6] != 0);
+        }
         break;
+      }
       case kFormula: {
         if (d.size() < 14) throw BiffDamage("un registro de fórmula está truncado");
-        std::uint32_t row = U16(&d[0]), column = U16(&d[2]);
-        std::uint16_t xf = U16(&d[4]);
+        const std::uint32_t row = U16(&d[0]), column = U16(&d[2]);
+        const auto [r, c] = at(row, column);
         pendingText = false;
         if (d[12] == 0xFF && d[13] == 0xFF) {
           switch (d[6]) {
             case 0:
               pendingText = true;
-              pendingRow = row;
-              pendingColumn = column;
+              pendingRow = r;
+              pendingColumn = c;
               break;
-            case 1: scan.cells.push_back({row, column, CellValue::FromBoolean(d[8] != 0)}); break;
-            case 2: scan.cells.push_back({row, column, CellValue::FromError(BiffErrorText(d[8]))}); break;
+            case 1: cells.AddBoolean(r, c, d[8] != 0); break;
+            case 2: cells.AddError(r, c, BiffErrorText(d[8])); break;
             default: break;  // an empty text: the cell stays empty
           }
         } else {
           double number = 0;
           std::memcpy(&number, &d[6], sizeof number);
-          bool date = xf < globals.dateFormats.size() && globals.dateFormats[xf];
-          scan.cells.push_back({row, column,
-                                date ? CellValue::FromDate(DateFromSerial(number, globals.dates))
-                                     : CellValue::FromNumber(number)});
+          addNumber(row, column, U16(&d[4]), number);
         }
         break;
       }
       case kString:
         if (pendingText) {
-          scan.cells.push_back({pendingRow, pendingColumn, CellValue::FromText(StringResult(record, reader, globals.version))});
+          cells.AddText(pendingRow, pendingColumn, CellText(record, reader, 0, globals, codePage));
           pendingText = false;
         }
         break;
+      case kBlank:
+      case kMulBlank:
+        break;  // a format without a value: the cell is empty
       default: break;
     }
   }
-  return scan;
+  return sheet;
 }
 
 }  // namespace quorvix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "import/CellValue.h"
 #include "import/DateSerial.h"
+#include "import/SheetCells.h"
 
 namespace quorvix {
 
@@ -17,9 +19,9 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// What the workbook globals of an .xls say that FreeXL does not tell: which tab is
-// active (the WINDOW1 record), whether the stream is encrypted (FILEPASS), each sheet's
-// kind and position, the date system, and which cell formats (XF) show dates.
+// The workbook globals of an .xls: which tab is active (WINDOW1), whether the stream is
+// encrypted (FILEPASS), each sheet's kind and position, the date system, which cell
+// formats (XF) show dates, the code page of BIFF5 texts and the shared strings (SST).
 struct BiffGlobals {
   int version = 8;  // 5 (Excel 95) or 8 (Excel 97 to 2003)
   bool encrypted = false;
@@ -32,27 +34,26 @@ struct BiffGlobals {
   };
   std::vector<Sheet> sheets;
   std::vector<bool> dateFormats;  // by XF index
+  int codePage = 1252;
+  // The shared strings one after the other as UTF-8, each by its offset and length there.
+  std::shared_ptr<const std::string> sharedText;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> sharedStrings;
 };
 
 BiffGlobals ReadBiffGlobals(std::span<const unsigned char> stream);
 
-// A cell value FreeXL does not deliver: truth values and error values (FreeXL turns both
-// into the numbers 1 and 0), the cached results of formulas (FreeXL skips them), and
-// numbers in a date format (FreeXL's date text loses the serial 0 and fractions).
-struct BiffCell {
-  std::uint32_t row;     // from 0
-  std::uint32_t column;  // from 0
-  CellValue value;
-};
-
-struct BiffSheetScan {
-  std::uint32_t rows = 0;     // as the DIMENSIONS record states them (one past the last)
+// One sheet's cells as its records hold them (texts, numbers, dates by their cell
+// format, truth and error values, formula results), and its extent as its DIMENSIONS
+// record claims it. Memory follows the cells present, never the claim.
+struct BiffSheet {
+  std::uint32_t rows = 0;  // one past the last, as claimed
   std::uint32_t columns = 0;
-  std::vector<BiffCell> cells;
+  SheetCells cells;
 };
 
-BiffSheetScan ScanBiffSheet(std::span<const unsigned char> stream, const BiffGlobals& globals,
-                            std::size_t sheetIndex);
+// Raises BiffDamage when a record does not hold together or a cell lies outside the
+// format's 65,536 rows and 256 columns.
+BiffSheet ReadBiffSheet(std::span<const unsigned char> stream, const BiffGlobals& globals, std::size_t sheetIndex);
 
 // The text a spreadsheet shows for a BIFF error code (0x07 is "#DIV/0!").
 std::string BiffErrorText(std::uint8_t code);

@@ -17,10 +17,6 @@
 #include "import/Workbook.h"
 #include "import/WorkbookErrors.h"
 
-// FreeXL 1.0.6 loses a few small buffers when it gives up on some damaged files; the loss
-// is inside the library, so the sanitizer build's leak check passes over it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfreexl.so\n"; }
-
 namespace quorvix {
 namespace {
 
@@ -190,6 +186,24 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BothReaders, ::testing::ValuesIn(ReaderCases(
                          });
 
 class EachFormat : public ::testing::TestWithParam<std::string> {};
+
+// Many texts: the .xls keeps them in a shared-strings table that runs on into CONTINUE
+// records, some texts split there, narrow and wide ones mixed. Both formats read alike.
+TEST(BothFormats, ManyTextsReadAlike) {
+  Workbook xls = Workbook::Open(kFixtures / "texts.xls", test::SpanishForms());
+  Workbook xlsx = Workbook::Open(kFixtures / "texts.xlsx", test::SpanishForms());
+  const Worksheet& a = xls.ActiveSheet();
+  const Worksheet& b = xlsx.ActiveSheet();
+  ASSERT_EQ(a.CurrentRegion(), (Region{300, 5}));
+  ASSERT_EQ(b.CurrentRegion(), (Region{300, 5}));
+  for (int row = 1; row <= 300; ++row) {
+    for (int column = 1; column <= 5; ++column) {
+      ASSERT_EQ(a.Text(row, column), b.Text(row, column)) << row << "," << column;
+    }
+  }
+  EXPECT_EQ(a.Text(300, 5), "impresora 1499 ΩmegaΩmegaΩmega");
+  EXPECT_EQ(a.Text(1, 5), "日本語 4 日本語日本語");
+}
 
 TEST_P(EachFormat, KnowsTheSheetsAndWhichIsActive) {
   Workbook book = Workbook::Open(kFixtures / ("cases" + GetParam()), test::SpanishForms());

@@ -90,6 +90,17 @@ CASES = [
 ]
 ACTIVE = 'Extension'
 
+
+def many_texts():
+    """Enough distinct texts that the .xls shared-strings table runs on into CONTINUE
+    records, some of them split there, narrow and wide ones mixed."""
+    words = ['dispositivo', 'señal', 'café', 'impresora', '日本語', 'Ωmega', 'red', 'x' * 60]
+    cells = []
+    for i in range(1500):
+        text = '%s %d %s' % (words[i % len(words)], i, words[(i * 7) % len(words)] * (1 + i % 3))
+        cells.append((1 + i // 5, 1 + i % 5, text, None))
+    return [('Textos', cells)]
+
 DATES_1904 = [
     (1, 1, serial(2024, 3, 1, base1904=True), DATE),
     (1, 2, serial(1990, 6, 15, 12, base1904=True), DATETIME),
@@ -504,6 +515,8 @@ def main():
     write_xlsx('cases.xlsx', openpyxl_book(CASES, active))
     write_xls('dates1904.xls', xlwt_book([('Fechas', DATES_1904)], dates_1904=True))
     write_xlsx('dates1904.xlsx', openpyxl_book([('Fechas', DATES_1904)], dates_1904=True))
+    write_xls('texts.xls', xlwt_book(many_texts()))
+    write_xlsx('texts.xlsx', openpyxl_book(many_texts()))
     formulas_xls()
     formulas_xlsx()
     strings_xlsx()
