@@ -20,10 +20,19 @@ std::optional<double> AsNumber(const CellValue& value, const TextForms& forms) {
 
 }  // namespace
 
-std::string ToText(const Worksheet& sheet, int row, int column) { return sheet.Text(row, column); }
+std::string ToText(const Worksheet& sheet, int row, int column) {
+  std::string text = sheet.Text(row, column);
+  // The database ends a text at a NUL character: the value would arrive cut short.
+  if (text.find('\0') != std::string::npos) {
+    std::string shown;
+    for (char c : text) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    throw ConversionError(row, column, shown, "un texto: tiene un carácter nulo");
+  }
+  return text;
+}
 
 std::u16string ToWideText(const Worksheet& sheet, int row, int column) {
-  return Utf8ToUtf16(sheet.Text(row, column), MalformedUtf8::ReplaceEachByte);
+  return Utf8ToUtf16(ToText(sheet, row, column), MalformedUtf8::ReplaceEachByte);
 }
 
 std::int32_t ToInteger(const CellValue& value, const TextForms& forms, int row, int column) {

@@ -17,7 +17,8 @@ namespace quorvix {
 // The overloads on a value serve where there is no sheet; row and column then only name
 // the cell in the message.
 
-// The text form (UTF-8).
+// The text form (UTF-8). A text holding a NUL character, which the database would cut
+// there, is a conversion error.
 std::string ToText(const Worksheet& sheet, int row, int column);
 // The text form as UTF-16.
 std::u16string ToWideText(const Worksheet& sheet, int row, int column);

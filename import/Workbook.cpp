@@ -74,6 +74,8 @@ Workbook Workbook::Open(const std::filesystem::path& file, TextForms forms) {
   std::filesystem::file_status status = std::filesystem::status(file, error);
   if (!std::filesystem::exists(status)) throw WorkbookError(file, "el archivo no existe");
   if (std::filesystem::is_directory(status)) throw WorkbookError(file, "es una carpeta, no un archivo");
+  // A pipe or a device would be waited on for ever, or read without end.
+  if (!std::filesystem::is_regular_file(status)) throw WorkbookError(file, "no es un archivo normal");
   return Guarded(file, [&] {
     switch (Sniff(file)) {
       case Container::Zip: return Workbook(file, WorkbookFormat::Xlsx, std::move(forms), OpenXlsx(file));

@@ -37,7 +37,7 @@ protected:
   enum Column {
     kEmpty = 1, kWords, kWholeText, kSpacedText, kCommaText, kPointText, kInteger, kHalf, kOddHalf,
     kNegativeHalf, kHighest, kTooHigh, kLowest, kTooLow, kDate, kDateTime, kDayZero, kBoolean, kError,
-    kDateText, kDateTimeText, kBadDateText, kReal, kAccents, kEmoji, kSpaces,
+    kDateText, kDateTimeText, kBadDateText, kReal, kAccents, kEmoji, kSpaces, kNul,
   };
 
   std::vector<CellValue> values_ = {
@@ -67,6 +67,7 @@ protected:
       CellValue::FromText("Señal ñandú €"),
       CellValue::FromText("a😀b"),
       CellValue::FromText("   "),
+      CellValue::FromText(std::string("INJ-nul\0-before", 15)),
   };
   std::unique_ptr<Worksheet> sheet_;
 };
@@ -78,6 +79,12 @@ TEST_F(CellConversions, TextIsTheTextForm) {
   EXPECT_EQ(ToText(*sheet_, kRow, kBoolean), "True");
   EXPECT_EQ(ToText(*sheet_, kRow, kSpaces), "   ");
   EXPECT_EQ(ToText(*sheet_, kRow, kEmpty), "");
+}
+
+TEST_F(CellConversions, ATextWithANulCharacterIsNoTextToStore) {
+  EXPECT_EQ(MessageOf<ConversionError>([&] { ToText(*sheet_, kRow, kNul); }),
+            "Fila 7, columna AA: el valor \"INJ-nul\\0-before\" no es un texto: tiene un carácter nulo");
+  EXPECT_THROW(ToWideText(*sheet_, kRow, kNul), ConversionError);
 }
 
 TEST_F(CellConversions, WideTextIsTheTextFormInUtf16) {

@@ -1,8 +1,9 @@
 // The two readers against the committed fixtures (make_fixtures.py). Most cases exist in
 // both formats and run from one table for each; a few only one format can express.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -305,6 +306,19 @@ TEST_P(BadFiles, AreRefusedWithAWorkbookErrorSayingWhy) {
     std::string start = "No se puede leer el libro \"" + file.string() + "\": ";
     EXPECT_EQ(std::string(error.what()).substr(0, start.size()), start);
   }
+}
+
+// A pipe named like a workbook would block the reader for ever: it is refused at once.
+TEST(BadFile, APipeIsNoWorkbook) {
+  const fs::path pipe = fs::temp_directory_path() / ("quorvix_pipe_" + std::to_string(::getpid()) + ".xlsx");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  try {
+    Workbook::Open(pipe, test::SpanishForms());
+    ADD_FAILURE() << "opened a pipe";
+  } catch (const WorkbookError& error) {
+    EXPECT_EQ(error.Problem(), "no es un archivo normal");
+  }
+  fs::remove(pipe);
 }
 
 const std::string kNotAWorkbook = "no es un libro de Excel (.xls o .xlsx)";
