@@ -161,6 +161,11 @@ void TFrmWizard::BtNextClick() {
       view_.ShowError(*problem);
       return;
     }
+    // Two imports at once could each find a name free and store it twice.
+    if (!TDBManager::Instance().TryLockImports()) {
+      view_.ShowError(kImportBusy);
+      return;
+    }
     view_.SetEnabled(Control::BtBack, false);
     view_.SetEnabled(Control::BtNext, false);
     ImportarDatosExcel();

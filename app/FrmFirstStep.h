@@ -128,6 +128,7 @@ private:
   void StoreFollowUps(const Worksheet& sheet, int row, const TItemCI& item);
   void Reconnect();
   void StopClosedRun(int handledRows, int dataRows);
+  void ReleaseImportLock();
   void EndRun();
   void ReleaseAfterError(const std::exception& error);
   std::string BuildConnectionString(const std::string& engine) const;
@@ -165,6 +166,9 @@ private:
   int currentRecord_ = 0;
   std::string currentItemName_;
 };
+
+// What a second import into a database that is being imported into is told.
+inline constexpr const char* kImportBusy = "Otra importación está en curso en esta base de datos";
 
 // Blanks and control characters (codes 0 to 32) removed from both ends.
 std::string TrimControls(const std::string& text);

@@ -115,6 +115,54 @@ void TDBManager::CloseDataSet(TDataSet& dataSet) {
   }
 }
 
+namespace {
+
+// The lock's name and key, the same for every program that imports into the CMDB.
+constexpr const char* kImportLockName = "Quorvix import";
+constexpr long long kImportLockKey = 0x51756F7276697849LL;  // "QuorvixI"
+
+}  // namespace
+
+bool TDBManager::TryLockImports() {
+  if (!Connection) throw DatabaseError(kNotConnected);
+  auto query = CreateQuery();
+  switch (Connection->Dbms()) {
+    case TDbmsKind::PostgreSQL:
+      SetQuerySQL(*query, "SELECT CASE WHEN pg_try_advisory_lock(:key) THEN 1 ELSE 0 END AS \"L\"");
+      query->ParamByName("key").SetAsLargeInt(kImportLockKey);
+      break;
+    case TDbmsKind::SqlServer:
+      SetQuerySQL(*query,
+                  "DECLARE @r int; EXEC @r = sp_getapplock @Resource = :name, @LockMode = 'Exclusive', "
+                  "@LockOwner = 'Session', @LockTimeout = 0; SELECT CASE WHEN @r >= 0 THEN 1 ELSE 0 END AS L");
+      query->ParamByName("name").SetAsString(kImportLockName);
+      break;
+    default:
+      // Oracle's DBMS_LOCK answers through an output parameter, which plain queries lack.
+      return true;
+  }
+  ExecuteQuery(*query);
+  return query->FieldByName("L").AsInteger() == 1;
+}
+
+void TDBManager::UnlockImports() {
+  if (!Connection || !Connection->Connected()) return;
+  auto query = CreateQuery();
+  switch (Connection->Dbms()) {
+    case TDbmsKind::PostgreSQL:
+      SetQuerySQL(*query, "SELECT pg_advisory_unlock(:key)");
+      query->ParamByName("key").SetAsLargeInt(kImportLockKey);
+      break;
+    case TDbmsKind::SqlServer:
+      SetQuerySQL(*query, "EXEC sp_releaseapplock @Resource = :name, @LockOwner = 'Session'");
+      query->ParamByName("name").SetAsString(kImportLockName);
+      break;
+    default:
+      return;
+  }
+  ExecuteQuery(*query);
+}
+
 void TDBManager::StartTransaction() {
   if (!Connection) throw DatabaseError(kNotConnected);
   Connection->StartTransaction();

@@ -45,6 +45,12 @@ public:
   void ExecuteQuery(TQuery& query);
   void CloseDataSet(TDataSet& dataSet);
 
+  // The lock that keeps a second import off the database while one runs, held by the
+  // current connection's session: true when taken, false at once when another session
+  // holds it. It goes with UnlockImports or with the session.
+  bool TryLockImports();
+  void UnlockImports();
+
   // A transaction on the current connection: what runs until Commit or Rollback is kept
   // or undone as a whole.
   void StartTransaction();

@@ -2,6 +2,7 @@
 // item with its location profile, stored through the CMDB's procedures.
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 #include "FrmFirstStep.h"
 #include "db/DBManagerClass.h"
@@ -145,6 +146,7 @@ void TFrmWizard::RunImport() {
 // The window was closed while the run yielded: it stops where it stands, cleanly, without
 // the closing question.
 void TFrmWizard::StopClosedRun(int handledRows, int dataRows) {
+  ReleaseImportLock();
   SaveError(runlog::Format(runlog::Stopped, handledRows, dataRows));
   ExcelApp.reset();
   Importing = false;
@@ -155,12 +157,15 @@ void TFrmWizard::Reconnect() {
   auto& manager = TDBManager::Instance();
   manager.Disconnect();
   manager.Connect(ConnectionString, view_.GetText(Control::dxPickEditEngine));
+  // The import lock went with the old session; another run may have taken it since.
+  if (!manager.TryLockImports()) throw std::runtime_error(kImportBusy);
   runCache_->Clear();
   LoadVendors();
   FieldDefinitions = TCatalogueTypeCase::Instance().GetFields(ProjectId, TableName, CategoryId);
 }
 
 void TFrmWizard::EndRun() {
+  ReleaseImportLock();
   SaveError(runlog::Finished);
   ExcelApp.reset();
   Importing = false;
@@ -179,7 +184,16 @@ void TFrmWizard::EndRun() {
 
 // A run ended by an error is written to the log and everything it held is let go, so the
 // user can correct the sheet and run it again; the caller then shows the error.
+void TFrmWizard::ReleaseImportLock() {
+  try {
+    TDBManager::Instance().UnlockImports();
+  } catch (const DatabaseError&) {
+    // A session that is gone has let the lock go with it.
+  }
+}
+
 void TFrmWizard::ReleaseAfterError(const std::exception& error) {
+  ReleaseImportLock();
   if (currentRecord_ > 0) {
     SaveError(runlog::Format(runlog::Interrupted, currentRecord_, std::string(error.what())));
   } else {

@@ -2,7 +2,9 @@
 // the closing question, closing the window mid-run, a name taken between the check and
 // the store, and the reconnections on Oracle.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -89,6 +91,37 @@ TEST(ImportEdges, NoImportStartsWithoutARunLog) {
   EXPECT_EQ(h.Wizard().PageIndex(), 2);
   EXPECT_TRUE(view.questions.empty());
   EXPECT_EQ(h.Db().Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name = 'PORTATIL-100'"), "0");
+}
+
+// Another session holding the import lock (another run into the same database): the
+// import does not start, and writes nothing; once it is let go, the import runs.
+TEST(ImportEdges, ASecondImportIntoTheSameDatabaseWaitsItsTurn) {
+  WizardHarness h;
+  const auto& s = h.Db().Settings();
+  PGconn* other = PQconnectdb(("host=" + s.host + " port=" + s.port + " user=" + s.user + " password=" + s.password +
+                               " dbname=" + h.Db().Name()).c_str());
+  ASSERT_EQ(PQstatus(other), CONNECTION_OK);
+  PQclear(PQexec(other, "SELECT pg_advisory_lock(5869720226750888009)"));  // 0x51756F7276697849
+
+  h.Connect("SQL", "full.xlsx");
+  h.Choose(1, 12);
+  h.ClickNext();
+  ASSERT_EQ(h.View().errors.size(), 1u);
+  EXPECT_EQ(h.View().errors[0], "Otra importación está en curso en esta base de datos");
+  EXPECT_EQ(h.Wizard().PageIndex(), 2);
+  EXPECT_FALSE(h.Wizard().IsImporting());
+
+  PQclear(PQexec(other, "SELECT pg_advisory_unlock_all()"));
+  h.RunImport(false);
+  EXPECT_EQ(h.View().errors.size(), 1u);
+  EXPECT_EQ(h.Wizard().Summary().stored, 3);
+  // The finished run let the lock go: another session takes it at once.
+  PGresult* taken = PQexec(other, "SELECT pg_try_advisory_lock(5869720226750888009)");
+  EXPECT_STREQ(PQgetvalue(taken, 0, 0), "t");
+  PQclear(taken);
+  PQfinish(other);
+  const auto log = h.CloseAndReadLog();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Proceso iniciado"), 1);
 }
 
 TEST(ImportEdges, HeadersOnlyDefinesFieldsAndAsksAtOnce) {
