@@ -10,6 +10,7 @@
 #include "import/LittleEndian.h"
 #include "import/NumberFormats.h"
 #include "import/SheetSource.h"
+#include "import/WorkbookErrors.h"
 
 namespace quorvix {
 namespace {
@@ -225,6 +226,9 @@ private:
 // phonetic data, which are skipped.
 std::string UnicodeText(ContinuedData& data, bool shortCount) {
   const std::size_t count = shortCount ? data.Byte() : data.Word();
+  if (count > kMaxCellTextChars) {
+    throw BiffDamage("un texto de " + std::to_string(count) + " caracteres, más de lo que cabe en una celda");
+  }
   const std::uint8_t flags = data.Byte();
   const std::size_t runs = (flags & 0x08) != 0 ? data.Word() : 0;
   const std::size_t phonetic = (flags & 0x04) != 0 ? data.DoubleWord() : 0;

@@ -54,6 +54,8 @@ auto Guarded(const std::filesystem::path& file, Read read) -> decltype(read()) {
     throw WorkbookError(file, "no hay memoria suficiente para leerlo");
   } catch (const std::length_error&) {
     throw WorkbookError(file, "tiene más texto del que se puede leer");
+  } catch (const CellTextTooLong& tooLong) {
+    throw WorkbookError(file, tooLong.what());
   }
 }
 

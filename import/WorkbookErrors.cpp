@@ -17,4 +17,10 @@ ConversionError::ConversionError(int row, int column, std::string value, std::st
       value_(std::move(value)),
       expected_(std::move(expected)) {}
 
+std::size_t CharacterCount(std::string_view utf8) {
+  std::size_t count = 0;
+  for (unsigned char c : utf8) count += (c & 0xC0) != 0x80;
+  return count;
+}
+
 }  // namespace quorvix

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace quorvix {
 
@@ -26,6 +27,19 @@ private:
 //
 // It derives from std::runtime_error and from nothing the import's row guard catches:
 // a failed conversion ends the whole run, it is not one of the row-level outcomes.
+// The most characters a cell holds: a spreadsheet program writes no more, and a text
+// beyond it in a file is no honest cell.
+inline constexpr std::size_t kMaxCellTextChars = 32767;
+
+// A text in the file longer than a cell holds; the message says which.
+class CellTextTooLong : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// The characters of a UTF-8 text.
+std::size_t CharacterCount(std::string_view utf8);
+
 class ConversionError : public std::runtime_error {
 public:
   ConversionError(int row, int column, std::string value, std::string expected);

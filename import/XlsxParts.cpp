@@ -7,6 +7,7 @@
 
 #include "Tools/TextCodec.h"
 #include "import/NumberFormats.h"
+#include "import/WorkbookErrors.h"
 
 namespace quorvix::xlsx {
 
@@ -188,13 +189,22 @@ void SharedStringsHandler::EndElement(std::string_view name) {
     std::string& text = *strings_.text;
     std::size_t offset = text.size();
     AppendDecoded(text, current_);
+    if (CharacterCount(std::string_view(text).substr(offset)) > kMaxCellTextChars) TooLong();
     if (text.size() > 0xFFFFFFFFu) throw std::length_error("shared strings exceed 4 GB");
     strings_.slices.emplace_back(static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(text.size() - offset));
   }
 }
 
 void SharedStringsHandler::Characters(std::string_view text) {
-  if (collecting_) current_.append(text);
+  if (!collecting_) return;
+  current_.append(text);
+  // Seven bytes of XML ("_xHHHH_") at most for each character it decodes to.
+  if (current_.size() > 7 * kMaxCellTextChars) TooLong();
+}
+
+void SharedStringsHandler::TooLong() const {
+  throw CellTextTooLong("el texto compartido número " + std::to_string(strings_.slices.size()) + " pasa de " +
+                        std::to_string(kMaxCellTextChars) + " caracteres, lo más que cabe en una celda");
 }
 
 }  // namespace quorvix::xlsx

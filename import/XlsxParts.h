@@ -99,6 +99,7 @@ public:
   void Characters(std::string_view text) override;
 
 private:
+  [[noreturn]] void TooLong() const;
   SharedStrings& strings_;
   std::string current_;
   bool inItem_ = false;

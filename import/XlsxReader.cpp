@@ -110,7 +110,10 @@ public:
   }
 
   void Characters(std::string_view text) override {
-    if (collecting_) value_.append(text);
+    if (!collecting_) return;
+    value_.append(text);
+    // Seven bytes of XML ("_xHHHH_") at most for each character it decodes to.
+    if (value_.size() > 7 * kMaxCellTextChars) TooLong();
   }
 
 private:
@@ -118,6 +121,11 @@ private:
 
   [[noreturn]] void Damaged(const std::string& what) const {
     throw WorkbookError(file_, "el archivo .xlsx está dañado: " + what + " en " + part_);
+  }
+  [[noreturn]] void TooLong() const {
+    throw CellTextTooLong("la celda " + ColumnLetters(static_cast<int>(cellColumn_)) + std::to_string(cellRow_) +
+                          " tiene un texto de más de " + std::to_string(kMaxCellTextChars) +
+                          " caracteres, lo más que cabe en una celda");
   }
 
   [[noreturn]] void TooLarge(const std::string& where) const {
@@ -200,6 +208,7 @@ private:
       case Type::Formula:
         decoded_.clear();
         AppendDecoded(decoded_, value_);
+        if (CharacterCount(decoded_) > kMaxCellTextChars) TooLong();
         cells_.AddText(cellRow_, cellColumn_, decoded_);
         break;
       case Type::Boolean: {

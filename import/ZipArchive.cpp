@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace quorvix {
@@ -61,14 +62,27 @@ std::optional<std::uint64_t> ZipArchive::Locate(const std::string& name) const {
   return static_cast<std::uint64_t>(index);
 }
 
+namespace {
+
+constexpr const char* kOutOfProportion = "se infla mucho más de lo que ocupa (más de 100 veces)";
+
+}  // namespace
+
 ZipEntry ZipArchive::Open(std::uint64_t index) const {
   const char* name = zip_get_name(archive_, index, 0);
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  std::uint64_t allowed = ZipEntry::kFreeInflation;
+  if (zip_stat_index(archive_, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_COMP_SIZE) != 0) {
+    allowed = std::max(allowed, stat.comp_size * ZipEntry::kMaxInflation);
+  }
+  if ((stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > allowed) throw ZipFailure(ZIP_ER_INCONS, kOutOfProportion);
   zip_file_t* file = zip_fopen_index(archive_, index, 0);
   if (file == nullptr) {
     zip_error_t* error = zip_get_error(archive_);
     throw ZipFailure(zip_error_code_zip(error), Describe(zip_error_code_zip(error), zip_error_strerror(error)));
   }
-  return ZipEntry(file, name != nullptr ? name : "");
+  return ZipEntry(file, name != nullptr ? name : "", allowed);
 }
 
 ZipEntry::~ZipEntry() {
@@ -76,13 +90,18 @@ ZipEntry::~ZipEntry() {
 }
 
 ZipEntry::ZipEntry(ZipEntry&& other) noexcept
-    : file_(std::exchange(other.file_, nullptr)), name_(std::move(other.name_)) {}
+    : file_(std::exchange(other.file_, nullptr)),
+      name_(std::move(other.name_)),
+      allowed_(other.allowed_),
+      read_(other.read_) {}
 
 ZipEntry& ZipEntry::operator=(ZipEntry&& other) noexcept {
   if (this != &other) {
     if (file_ != nullptr) zip_fclose(file_);
     file_ = std::exchange(other.file_, nullptr);
     name_ = std::move(other.name_);
+    allowed_ = other.allowed_;
+    read_ = other.read_;
   }
   return *this;
 }
@@ -93,6 +112,8 @@ std::size_t ZipEntry::Read(void* buffer, std::size_t size) {
     zip_error_t* error = zip_file_get_error(file_);
     throw ZipFailure(zip_error_code_zip(error), Describe(zip_error_code_zip(error), zip_error_strerror(error)));
   }
+  read_ += static_cast<std::uint64_t>(n);
+  if (read_ > allowed_) throw ZipFailure(ZIP_ER_INCONS, kOutOfProportion);
   return static_cast<std::size_t>(n);
 }
 

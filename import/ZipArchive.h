@@ -44,10 +44,17 @@ private:
   zip* archive_ = nullptr;
 };
 
-// One entry being read; closed when the object goes.
+// One entry being read; closed when the object goes. It may inflate to what it says it
+// holds, and to at most kMaxInflation times its compressed size beyond the first
+// kFreeInflation bytes: a part out of all proportion (a zip bomb) fails early, not when
+// memory runs out.
 class ZipEntry {
 public:
-  ZipEntry(zip_file* file, std::string name) : file_(file), name_(std::move(name)) {}
+  static constexpr std::uint64_t kMaxInflation = 100;
+  static constexpr std::uint64_t kFreeInflation = std::uint64_t{16} << 20;
+
+  ZipEntry(zip_file* file, std::string name, std::uint64_t allowed)
+      : file_(file), name_(std::move(name)), allowed_(allowed) {}
   ~ZipEntry();
   ZipEntry(ZipEntry&& other) noexcept;
   ZipEntry& operator=(ZipEntry&& other) noexcept;
@@ -56,12 +63,14 @@ public:
 
   const std::string& Name() const noexcept { return name_; }
   // Up to size bytes; 0 at the end. Throws ZipFailure when the data is damaged (a CRC
-  // mismatch, a broken deflate stream).
+  // mismatch, a broken deflate stream) or inflates out of proportion.
   std::size_t Read(void* buffer, std::size_t size);
 
 private:
   zip_file* file_ = nullptr;
   std::string name_;
+  std::uint64_t allowed_ = 0;
+  std::uint64_t read_ = 0;
 };
 
 }  // namespace quorvix

@@ -349,6 +349,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"too_many_columns.xlsx", "la hoja \"Ancha\" es más grande de lo que admite el formato (celda XFE1;"},
         BadFile{"too_many_rows.xlsx", "la hoja \"Larga\" es más grande de lo que admite el formato (fila 1048577;"},
         BadFile{"too_many_rows.xls", "la hoja \"Larga\" es más grande de lo que admite el formato (fila 70000;"},
+        BadFile{"bomb.xlsx", "el archivo .xlsx está dañado: no se puede leer xl/sharedStrings.xml (se infla mucho "
+                             "más de lo que ocupa (más de 100 veces))"},
+        BadFile{"long_inline.xlsx", "la celda C5 tiene un texto de más de 32767 caracteres"},
+        BadFile{"long_shared.xlsx", "el texto compartido número 1 pasa de 32767 caracteres"},
         BadFile{"chart_active.xlsx", kNotAWorksheet},
         BadFile{"chart_active.xls", kNotAWorksheet}),
     [](const ::testing::TestParamInfo<BadFile>& info) {

@@ -453,6 +453,18 @@ def chart_active():
     write_xls('chart_active.xls', book, patch)
 
 
+def hostile_xlsx():
+    """A zip bomb: a shared-strings part that inflates to 200 MB of one letter; and texts
+    longer than a cell holds, inline in cell C5 and shared."""
+    bomb = ['<t>' + 'a' * (200 << 20) + '</t>']
+    package('bomb.xlsx', [('Bomba', worksheet('<row r="1"><c r="A1" t="s"><v>0</v></c></row>'))], shared=bomb)
+    long_text = 'x' * 40000
+    package('long_inline.xlsx', [('Larga', worksheet(
+        '<row r="5"><c r="C5" t="inlineStr"><is><t>%s</t></is></c></row>' % long_text))])
+    package('long_shared.xlsx', [('Larga', worksheet('<row r="1"><c r="A1" t="s"><v>1</v></c></row>'))],
+            shared=['<t>corto</t>', '<t>%s</t>' % long_text])
+
+
 def bad_files():
     write_bytes('not_a_workbook.xlsx', 'esto no es un libro\n'.encode())
     write_bytes('not_a_workbook.xls', b'\x01\x02\x03\x04 tampoco lo es')
@@ -527,6 +539,7 @@ def main():
     assert len(small) < 4096
     write_bytes('ministream.xls', compound_file([('Workbook', small)]))
     bad_files()
+    hostile_xlsx()
 
 
 if __name__ == '__main__':
