@@ -105,6 +105,10 @@ void TRunLog::Close() {
   }
 }
 
+void TRunLog::WriteOut() {
+  if (IsOpen()) Flush();
+}
+
 void TRunLog::Append(const std::string& text) {
   std::string_view rest = text;
   while (!rest.empty()) {

@@ -43,6 +43,9 @@ public:
 
   // Writes out the buffer and closes the file. Does nothing when the log is not open.
   void Close();
+  // Writes out the buffer now, so that what the lines say is on disk whatever follows.
+  // Does nothing when the log is not open.
+  void WriteOut();
 
   bool IsOpen() const noexcept { return fd_ >= 0; }
   const std::filesystem::path& Path() const noexcept { return path_; }

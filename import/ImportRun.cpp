@@ -199,6 +199,13 @@ void TFrmWizard::ReleaseAfterError(const std::exception& error) {
   } else {
     SaveError(runlog::Format(runlog::InterruptedAtStart, std::string(error.what())));
   }
+  // The lines that tell how the run ended reach the disk now, whatever becomes of the
+  // program after the error.
+  try {
+    LogFile.WriteOut();
+  } catch (const TInOutError&) {
+    // A log that cannot be written says nothing more; the error itself is shown.
+  }
   ExcelApp.reset();
   Importing = false;
   view_.SetVisible(Control::pnlExecute, false);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 
 #include "WizardHarness.h"
@@ -155,6 +156,12 @@ TEST(ImportEdges, ABadCellEndsTheRunAndTheSheetCanBeRunAgain) {
   EXPECT_TRUE(view.Enabled(Control::cxelCBProject));
   EXPECT_TRUE(view.questions.empty());
   EXPECT_EQ(h.Db().Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'PORTATIL-20_'"), "1");
+  // How the run ended is on disk already, with the window still open.
+  std::ifstream onDisk(h.LogFolder() / "Quorvix.log", std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(onDisk)), std::istreambuf_iterator<char>());
+  EXPECT_NE(written.find("Proceso interrumpido en el registro 2: "), std::string::npos) << written;
+  EXPECT_NE(written.find("mil pesos"), std::string::npos) << written;
+  EXPECT_EQ(written.substr(written.size() - 2), "\r\n");
 
   // The corrected sheet's earlier rows are reported as already there.
   h.RunImport(false);
