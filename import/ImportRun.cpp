@@ -244,12 +244,9 @@ bool TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted, TRow
   item->SetName(name);
 
   auto& cache = *runCache_;
-  const bool caching = cache.Enabled();
   auto& statuses = TStatusAppCatalogue::Instance();
   const auto statusById = [&](int statusId) {
-    return CopyOf(cache.statuses
-                      .Get(statusId, caching, [&] { return TRunCache::Keep(statuses.GetStatusById(statusId)); })
-                      .get());
+    return cache.Copy(cache.statuses, statusId, [&] { return statuses.GetStatusById(statusId); });
   };
   if (!cells.Empty(ColActualStatus)) {
     const std::string statusName = cells.Text(ColActualStatus);
@@ -279,16 +276,12 @@ bool TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted, TRow
   if (!cells.Empty(ColPrice)) item->SetPrice(cells.Real(ColPrice));
   item->SetImpact(TImpact::Impact1);
   if (!cells.Empty(ColDescription)) item->SetDescription(cells.Text(ColDescription));
-  item->SetCategory(CopyOf(cache.categories
-                               .Get(CategoryId, caching,
-                                    [&] { return TRunCache::Keep(TCategoryItemCatalogue::Instance().GetCategory(CategoryId)); })
-                               .get()));
+  item->SetCategory(cache.Copy(cache.categories, CategoryId,
+                                [&] { return TCategoryItemCatalogue::Instance().GetCategory(CategoryId); }));
 
   auto& providers = TProviderCatalogue::Instance();
   const auto providerById = [&](int vendorId) {
-    return CopyOf(cache.providers
-                      .Get(vendorId, caching, [&] { return TRunCache::Keep(providers.GetProviderById(vendorId)); })
-                      .get());
+    return cache.Copy(cache.providers, vendorId, [&] { return providers.GetProviderById(vendorId); });
   };
   if (!cells.Empty(ColManufacturer)) {
     if (auto vendorId = FindVendorId(cells.Text(ColManufacturer))) {
@@ -310,32 +303,25 @@ bool TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted, TRow
   auto& references = TReferenceCatalogue::Instance();
   using FindOperation = std::unique_ptr<TReferenceLookup> (TReferenceCatalogue::*)(const std::string&);
   const auto codeRecord = [&](TCatalogueKind kind, FindOperation find, const std::string& codeValue) {
-    return CopyOf(cache.codeRecords
-                      .Get({kind, codeValue}, caching, [&] { return TRunCache::Keep((references.*find)(codeValue)); })
-                      .get());
+    return cache.Copy(cache.codeRecords, std::pair{kind, codeValue}, [&] { return (references.*find)(codeValue); });
   };
   if (!cells.Empty(ColMeasureUnit)) {
     const std::string codeValue = ResolveCode(cells.Text(ColMeasureUnit), TCatalogueKind::MeasureUnit);
     // Without a code record the measure unit stays empty.
     if (auto code = codeRecord(TCatalogueKind::MeasureUnit, &TReferenceCatalogue::FindMeasureUnit, codeValue)) {
       const int unitCode = cells.IntegerOf(ColMeasureUnit, code->CodeValue());
-      item->SetMeasureUnit(CopyOf(cache.measureUnits
-                                      .Get(unitCode, caching,
-                                           [&] {
-                                             auto unit = std::make_unique<TMeasureUnit>();
-                                             TMeasureUnitCatalogue::Instance().FillMeasureUnitById(unitCode, *unit);
-                                             return TRunCache::Keep(std::move(unit));
-                                           })
-                                      .get()));
+      item->SetMeasureUnit(cache.Copy(cache.measureUnits, unitCode, [&] {
+        auto unit = std::make_unique<TMeasureUnit>();
+        TMeasureUnitCatalogue::Instance().FillMeasureUnitById(unitCode, *unit);
+        return unit;
+      }));
     }
   }
   if (!cells.Empty(ColMeasureSize)) item->SetMeasureSize(cells.Text(ColMeasureSize));
   if (!cells.Empty(ColInCharge)) {
     int userId = 0;
     if (FindUserId(cells.Text(ColInCharge), userId)) {
-      item->SetInCharge(CopyOf(
-          cache.users.Get(userId, caching, [&] { return TRunCache::Keep(TUsersCatalogue::Instance().GetUserById(userId)); })
-              .get()));
+      item->SetInCharge(cache.Copy(cache.users, userId, [&] { return TUsersCatalogue::Instance().GetUserById(userId); }));
     } else {
       ++summary_.missingUsers;
       SaveError(runlog::Format(runlog::UserMissing, cells.Text(ColInCharge), item->Name()));

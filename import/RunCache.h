@@ -65,10 +65,11 @@ public:
     measureUnits.Clear();
   }
 
-  // A record the catalogue returned, kept to be copied for every row that needs it.
-  template <class Record>
-  static Kept<Record> Keep(std::unique_ptr<Record> record) {
-    return Kept<Record>(std::move(record));
+  // A copy of the record kept for the key, which read() (returning a new record, or
+  // none) gives the first time; with the cache off, read() every time.
+  template <class Key, class Record, class Read>
+  std::unique_ptr<Record> Copy(TKeptAnswers<Key, Kept<Record>>& kept, const Key& key, Read&& read) {
+    return CopyOf(kept.Get(key, enabled_, [&] { return Kept<Record>(read()); }).get());
   }
 
   // Names to keys: a code value by kind and name, a status id and a user id by name.
