@@ -60,7 +60,7 @@ int FindRow(const std::vector<ListEntry>& entries, const std::string& wanted, bo
   std::optional<int> idRow;
   if (auto id = WholeNumber(text)) {
     for (std::size_t row = 0; row < entries.size(); ++row) {
-      if (entries[row].id == *id) idRow = static_cast<int>(row);
+      if (entries[row].id == *id && !idRow) idRow = static_cast<int>(row);
     }
   }
   if (byId) {

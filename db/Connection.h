@@ -65,7 +65,6 @@ public:
   // class 08, or its connection-dead attribute), the connection is never used again and
   // every later use raises at once. Some drivers crash when called on a lost connection.
   void NoteFailure(const DatabaseError& error);
-  bool Broken() const { return broken_; }
   // Closes the connection; a later Open connects again. Rolls back open work.
   void Close();
   bool Connected() const;

@@ -121,46 +121,42 @@ namespace {
 constexpr const char* kImportLockName = "Quorvix import";
 constexpr long long kImportLockKey = 0x51756F7276697849LL;  // "QuorvixI"
 
+// The statement that takes (answering 1 in column L, or 0) or lets go of the import lock
+// on the database product that answered; none where no such lock is within reach of a
+// plain query (Oracle's DBMS_LOCK answers through an output parameter).
+std::unique_ptr<TQuery> ImportLockStatement(TDBManager& manager, TDbmsKind dbms, bool take) {
+  auto query = manager.CreateQuery();
+  switch (dbms) {
+    case TDbmsKind::PostgreSQL:
+      manager.SetQuerySQL(*query, take ? "SELECT CASE WHEN pg_try_advisory_lock(:key) THEN 1 ELSE 0 END AS \"L\""
+                                       : "SELECT pg_advisory_unlock(:key)");
+      query->ParamByName("key").SetAsLargeInt(kImportLockKey);
+      return query;
+    case TDbmsKind::SqlServer:
+      manager.SetQuerySQL(*query, take ? "DECLARE @r int; EXEC @r = sp_getapplock @Resource = :name, "
+                                         "@LockMode = 'Exclusive', @LockOwner = 'Session', @LockTimeout = 0; "
+                                         "SELECT CASE WHEN @r >= 0 THEN 1 ELSE 0 END AS L"
+                                       : "EXEC sp_releaseapplock @Resource = :name, @LockOwner = 'Session'");
+      query->ParamByName("name").SetAsString(kImportLockName);
+      return query;
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace
 
 bool TDBManager::TryLockImports() {
   if (!Connection) throw DatabaseError(kNotConnected);
-  auto query = CreateQuery();
-  switch (Connection->Dbms()) {
-    case TDbmsKind::PostgreSQL:
-      SetQuerySQL(*query, "SELECT CASE WHEN pg_try_advisory_lock(:key) THEN 1 ELSE 0 END AS \"L\"");
-      query->ParamByName("key").SetAsLargeInt(kImportLockKey);
-      break;
-    case TDbmsKind::SqlServer:
-      SetQuerySQL(*query,
-                  "DECLARE @r int; EXEC @r = sp_getapplock @Resource = :name, @LockMode = 'Exclusive', "
-                  "@LockOwner = 'Session', @LockTimeout = 0; SELECT CASE WHEN @r >= 0 THEN 1 ELSE 0 END AS L");
-      query->ParamByName("name").SetAsString(kImportLockName);
-      break;
-    default:
-      // Oracle's DBMS_LOCK answers through an output parameter, which plain queries lack.
-      return true;
-  }
+  auto query = ImportLockStatement(*this, Connection->Dbms(), true);
+  if (!query) return true;
   ExecuteQuery(*query);
   return query->FieldByName("L").AsInteger() == 1;
 }
 
 void TDBManager::UnlockImports() {
   if (!Connection || !Connection->Connected()) return;
-  auto query = CreateQuery();
-  switch (Connection->Dbms()) {
-    case TDbmsKind::PostgreSQL:
-      SetQuerySQL(*query, "SELECT pg_advisory_unlock(:key)");
-      query->ParamByName("key").SetAsLargeInt(kImportLockKey);
-      break;
-    case TDbmsKind::SqlServer:
-      SetQuerySQL(*query, "EXEC sp_releaseapplock @Resource = :name, @LockOwner = 'Session'");
-      query->ParamByName("name").SetAsString(kImportLockName);
-      break;
-    default:
-      return;
-  }
-  ExecuteQuery(*query);
+  if (auto query = ImportLockStatement(*this, Connection->Dbms(), false)) ExecuteQuery(*query);
 }
 
 void TDBManager::StartTransaction() {

@@ -62,13 +62,13 @@ public:
   using std::out_of_range::out_of_range;
 };
 
-// Code that uses an object in a way it does not allow (a missing argument, an operation
-// the class does not provide).
 // What every operation that needs the database says without an open connection.
 inline constexpr const char* kNotConnected = "No hay conexión con la base de datos";
 // What it says once the connection was lost.
 inline constexpr const char* kConnectionLost = "Se perdió la conexión con la base de datos; conéctese de nuevo";
 
+// Code that uses an object in a way it does not allow (a missing argument, an operation
+// the class does not provide).
 class ProgrammingError : public std::logic_error {
 public:
   using std::logic_error::logic_error;

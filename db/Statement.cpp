@@ -436,8 +436,6 @@ std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::str
   return first;
 }
 
-}  // namespace
-
 // The driver turns numbers into text and back (exact numerics, float parameters) with the
 // calling thread's numeric locale; the database's values must keep the C form whatever
 // locale the window's toolkit set from the user's. For the statement's length this
@@ -466,8 +464,6 @@ private:
   locale_t numbers_ = static_cast<locale_t>(0);
   locale_t previous_ = static_cast<locale_t>(0);
 };
-
-namespace {
 
 // A statement that failed is prepared anew next time (the driver may keep what went
 // wrong with the handle), and its work is undone when the layer commits for the driver.

@@ -139,7 +139,9 @@ void TFrmWizard::CreateStatus(const std::string& name, TStatusApp& status, int c
   auto& statuses = TStatusAppCatalogue::Instance();
   const bool inserted = statuses.InsertStatus(status, ProjectId, message, resultCode);
   const bool linked = statuses.AddStatusToCategory(status.StatusId(), categoryId, message, resultCode);
-  if (inserted && linked && categoryId == CategoryId && runCache_->Enabled()) runCache_->statusIds.Keep(name, status.StatusId());
+  if (inserted && linked && categoryId == CategoryId && runCache_->Enabled()) {
+    runCache_->statusIds.Keep(name, status.StatusId());
+  }
 }
 
 bool TFrmWizard::FindUserId(const std::string& name, int& userId) {
