@@ -72,8 +72,10 @@ void TFrmWizard::FormCreate() {
 }
 
 void TFrmWizard::SetUpRunLog() {
+  if (!environment_.runLog) return;
   try {
-    LogsPath = LogFile.SetUp(environment_.settingsFolder, environment_.programFolder);
+    LogsPath = environment_.logsFolder ? LogFile.SetUpIn(environment_.logsFolder->string())
+                                       : LogFile.SetUp(environment_.settingsFolder, environment_.programFolder);
     logProblem_.clear();
   } catch (const TInOutError& error) {
     logProblem_ = std::strerror(error.Code());
@@ -87,7 +89,9 @@ std::optional<std::string> TFrmWizard::RunLogUnavailable() const {
          (logProblem_.empty() ? std::string() : " (" + logProblem_ + ")");
 }
 
-std::string TFrmWizard::GetLogsPath() const { return quorvix::GetLogsPath(environment_.settingsFolder); }
+std::string TFrmWizard::GetLogsPath() const {
+  return environment_.logsFolder ? environment_.logsFolder->string() : quorvix::GetLogsPath(environment_.settingsFolder);
+}
 
 void TFrmWizard::SaveError(const std::string& message) {
   LogFile.SaveError(message);

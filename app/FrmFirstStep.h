@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 
 #include "RunLog.h"
@@ -37,8 +38,16 @@ struct TImportSummary {
 
 // Where the wizard finds what the platform would give it.
 struct TWizardEnvironment {
-  std::filesystem::path settingsFolder = "/etc";
+  explicit TWizardEnvironment(std::filesystem::path settings = "/etc", std::filesystem::path program = {})
+      : settingsFolder(std::move(settings)), programFolder(std::move(program)) {}
+
+  std::filesystem::path settingsFolder;
   std::filesystem::path programFolder;
+  // Where the run log goes instead of the folder the settings name.
+  std::optional<std::filesystem::path> logsFolder;
+  // A wizard that only lists projects and categories keeps no run log, so the last
+  // import's log stays as it was.
+  bool runLog = true;
 };
 
 // The wizard: four pages that lead from a welcome page through the database connection

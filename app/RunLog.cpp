@@ -61,11 +61,12 @@ int OpenHeldLog(const std::filesystem::path& folder, std::filesystem::path& path
 
 std::string TRunLog::SetUp(const std::filesystem::path& settingsFolder,
                            const std::filesystem::path& programFolder) {
+  const std::string logsPath = GetLogsPath(settingsFolder);
+  return SetUpIn(logsPath.empty() ? programFolder.string() : logsPath);
+}
+
+std::string TRunLog::SetUpIn(const std::string& logsPath) {
   Close();
-  std::string logsPath = GetLogsPath(settingsFolder);
-  if (logsPath.empty()) {
-    logsPath = programFolder.string();
-  }
   path_ = std::filesystem::path(logsPath + "/" + FileName).lexically_normal();
 
   std::error_code ignored;

@@ -36,6 +36,8 @@ public:
   // Returns the folder used. Raises TInOutError when the file cannot be created.
   std::string SetUp(const std::filesystem::path& settingsFolder,
                     const std::filesystem::path& programFolder);
+  // The same in the folder given.
+  std::string SetUpIn(const std::string& logsPath);
 
   // Adds "[date time]  -   message" and CR LF. Does nothing when the log is not open, so
   // a log that could not be set up never stops the caller.

@@ -23,7 +23,9 @@
 #include <vector>
 
 #include "FrmFirstStep.h"
+#include "db/ConnectionStrings.h"
 #include "db/DBManagerClass.h"
+#include "db/DriverLogs.h"
 #include "support/DbSandbox.h"
 #include "support/RecordingView.h"
 #include "support/Sandbox.h"
@@ -144,46 +146,77 @@ Measure ImportInChild(const fs::path& workbook, const TRoundTripSavings& savings
   return m;
 }
 
-// Seconds per trivial statement through the PostgreSQL driver, in autocommit: what one
-// round trip costs on this machine right now.
-double FloorSeconds() {
+struct Floors {
+  double statement = 0;  // SELECT 1, sent as text
+  double call = 0;       // a procedure that does nothing, prepared once, called in a transaction
+};
+
+void MustSucceed(SQLRETURN result, const char* what) {
+  if (!SQL_SUCCEEDED(result)) throw std::runtime_error(std::string("the floor's ") + what + " failed");
+}
+
+// What one round trip costs on this machine right now through the PostgreSQL driver,
+// connected as the program connects: a trivial statement in autocommit, and a trivial
+// procedure call executed as the import executes its calls (prepared once, inside a
+// transaction).
+Floors FloorSeconds() {
   test::FreshDatabase db;
+  db.Execute("CREATE PROCEDURE bench_nothing(i_value integer) LANGUAGE plpgsql AS $$ BEGIN END $$");
   SQLHENV env = SQL_NULL_HENV;
   SQLHDBC dbc = SQL_NULL_HDBC;
   SQLHSTMT stmt = SQL_NULL_HSTMT;
   SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
   SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
   SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-  std::string text = db.OdbcConnectionString();
-  if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
-                                      static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr,
-                                      SQL_DRIVER_NOPROMPT))) {
-    throw std::runtime_error("the floor's connection failed");
-  }
+  const auto& s = db.Settings();
+  std::string text =
+      OdbcConnectionString(TSqlServerLogin{s.user, s.password, s.host + "," + s.port, db.Name()}, "PostgreSQL Unicode");
+  MustSucceed(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
+                               static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
+              "connection");
   SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
   constexpr int Calls = 3000;
-  const auto start = Clock::now();
+  Floors floors;
+  auto start = Clock::now();
   for (int i = 0; i < Calls; ++i) {
     SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>("SELECT 1")), SQL_NTS);
     while (SQL_SUCCEEDED(SQLFetch(stmt))) {
     }
     SQLCloseCursor(stmt);
   }
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count() / Calls;
+  floors.statement = std::chrono::duration<double>(Clock::now() - start).count() / Calls;
+
+  MustSucceed(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+              "transaction");
+  MustSucceed(SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>("CALL bench_nothing(?)")), SQL_NTS),
+              "prepare");
+  SQLINTEGER value = 0;
+  MustSucceed(SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &value, 0, nullptr),
+              "bind");
+  start = Clock::now();
+  for (int i = 0; i < Calls; ++i) {
+    value = i;
+    MustSucceed(SQLExecute(stmt), "call");
+    SQLFreeStmt(stmt, SQL_CLOSE);
+  }
+  floors.call = std::chrono::duration<double>(Clock::now() - start).count() / Calls;
+  SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT);
+
   SQLFreeHandle(SQL_HANDLE_STMT, stmt);
   SQLDisconnect(dbc);
   SQLFreeHandle(SQL_HANDLE_DBC, dbc);
   SQLFreeHandle(SQL_HANDLE_ENV, env);
-  return seconds;
+  return floors;
 }
 
-void Print(const char* mode, const Measure& m, double floor) {
+void Print(const char* mode, const Measure& m, const Floors& floors) {
   const double perRow = m.seconds / m.rows;
   const double statements = static_cast<double>(m.statements) / m.rows;
   std::printf("  %-8s %6d rows %6d stored %7.2f s %7.1f rows/s %6.2f ms/row %6.1f statements/row "
-              "(server work %.2f ms/row) %5.2f x floor %6.1f MB peak\n",
+              "(server work %.2f ms/row) %5.2f x call floor %5.2f x statement floor %6.1f MB peak\n",
               mode, m.rows, m.stored, m.seconds, m.rows / m.seconds, perRow * 1000, statements,
-              m.serverSeconds * 1000 / m.rows, perRow / (statements * floor), m.peakKb / 1024.0);
+              m.serverSeconds * 1000 / m.rows, perRow / (statements * floors.call),
+              perRow / (statements * floors.statement), m.peakKb / 1024.0);
 }
 
 }  // namespace
@@ -202,6 +235,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: quorvix_bench_import [--memory-only] WORKBOOK...\n";
     return 2;
   }
+  odbc::KeepDriverLogsOff();
   try {
     {
       test::FreshDatabase probe;
@@ -215,14 +249,16 @@ int main(int argc, char** argv) {
     for (const auto& workbook : workbooks) {
       std::printf("%s\n", workbook.filename().c_str());
       std::fflush(stdout);
-      const double before = FloorSeconds();
+      const Floors before = FloorSeconds();
       const Measure now = ImportInChild(workbook, TRoundTripSavings{});
       const Measure old = memoryOnly ? Measure{} : ImportInChild(workbook, none);
-      const double floor = (before + FloorSeconds()) / 2;
-      std::printf("  floor: %.1f us per trivial statement through the driver\n", floor * 1e6);
-      Print("program", now, floor);
+      const Floors after = FloorSeconds();
+      const Floors floors{(before.statement + after.statement) / 2, (before.call + after.call) / 2};
+      std::printf("  floor through the driver: %.1f us a trivial procedure call, %.1f us a trivial statement\n",
+                  floors.call * 1e6, floors.statement * 1e6);
+      Print("program", now, floors);
       if (!memoryOnly) {
-        Print("without", old, floor);
+        Print("without", old, floors);
         std::printf("  speed-up: %.1f x\n", old.seconds / now.seconds * now.rows / old.rows);
       }
       std::fflush(stdout);

@@ -5,12 +5,13 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "CommandLine.h"
 #include "HeadlessWizard.h"
 #include "Password.h"
-#include "PrivateSettings.h"
 #include "ProgressReport.h"
 #include "SheetCheck.h"
 
@@ -112,18 +113,15 @@ int RunWithDatabase(const Options& options) {
   const std::string password = ReadPassword(options);
   const bool import = options.mode == Mode::Import;
 
-  // A listing keeps the run log of the last import: its log goes to a folder of its own.
-  std::optional<PrivateSettingsFolder> privateSettings;
-  if (!import || options.logFolder) {
-    privateSettings.emplace(options.settingsFolder, import ? options.logFolder : std::nullopt);
-  }
-  const std::filesystem::path settingsFolder = privateSettings ? privateSettings->Path() : options.settingsFolder;
+  TWizardEnvironment environment{options.settingsFolder, ProgramFolder()};
+  if (options.logFolder) environment.logsFolder = std::filesystem::absolute(*options.logFolder).lexically_normal();
+  environment.runLog = import;
   // Page two asks for a file name before it connects; a listing opens no workbook.
   const std::string workbook = import || !options.workbook.empty() ? options.workbook : "-";
 
   ProgressReport progress(std::cerr, isatty(STDERR_FILENO) != 0, import);
   ConsoleView view(progress);
-  HeadlessWizard wizard(view, TWizardEnvironment{settingsFolder, ProgramFolder()});
+  HeadlessWizard wizard(view, std::move(environment));
   if (import && !options.quiet) {
     wizard.Wizard().SetLogObserver([&progress](const std::string& line) { progress.Print(std::cout, line); });
   }

@@ -69,10 +69,7 @@ void TDBConnection::Open() {
 
   broken_ = false;
   auto native = std::make_unique<Native>();
-  native->env = odbc::Handle(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
-  odbc::Check(SQLSetEnvAttr(native->env.Get(), SQL_ATTR_ODBC_VERSION,
-                            reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
-              native->env, "SQLSetEnvAttr");
+  native->env = odbc::NewEnvironment();
   native->dbc = odbc::Handle(SQL_HANDLE_DBC, native->env.Get());
   SQLSetConnectAttrW(native->dbc.Get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(30), 0);
 

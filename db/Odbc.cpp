@@ -1,5 +1,7 @@
 #include "db/Odbc.h"
 
+#include "db/DriverLogs.h"
+
 namespace quorvix::odbc {
 
 Handle::Handle(SQLSMALLINT type, SQLHANDLE parent) : type_(type) {
@@ -29,6 +31,14 @@ void Handle::Free() noexcept {
     SQLFreeHandle(type_, handle_);
     handle_ = SQL_NULL_HANDLE;
   }
+}
+
+Handle NewEnvironment() {
+  KeepDriverLogsOff();
+  Handle env(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
+  Check(SQLSetEnvAttr(env.Get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0), env,
+        "SQLSetEnvAttr");
+  return env;
 }
 
 std::vector<DiagnosticRecord> Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {

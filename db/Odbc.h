@@ -47,6 +47,9 @@ private:
   SQLHANDLE handle_ = SQL_NULL_HANDLE;
 };
 
+// A new ODBC 3 environment, the drivers' own logs kept off first (db/DriverLogs.h).
+Handle NewEnvironment();
+
 // Every diagnostic record the driver holds for the handle.
 std::vector<DiagnosticRecord> Diagnostics(SQLSMALLINT type, SQLHANDLE handle);
 

@@ -20,8 +20,7 @@ std::string DriverFromSettings(TEngineKind engine, const std::filesystem::path& 
 
 std::vector<std::string> InstalledOdbcDrivers() {
   std::vector<std::string> names;
-  odbc::Handle env(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
-  SQLSetEnvAttr(env.Get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  const odbc::Handle env = odbc::NewEnvironment();
   SQLUSMALLINT direction = SQL_FETCH_FIRST;
   for (;;) {
     SQLWCHAR name[256];

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 
 #include "CliSupport.h"
 #include "support/Sandbox.h"
@@ -343,6 +344,38 @@ TEST(ImportCommand, StoppedBySigint) {
   const int stored = std::stoi(db.Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_int_ci_id >= 1000"));
   EXPECT_EQ(std::to_string(stored), SummaryFigure(result.out, "CI guardados"));
   EXPECT_LT(stored, 650);
+}
+
+// A run killed outright leaves nothing behind but its run log: no folder among the
+// temporary files, no trace of the ODBC driver in /tmp.
+TEST(ImportCommand, KilledLeavesOnlyItsRunLog) {
+  const FreshDatabase db;
+  const ToolFolder folder;
+  const fs::path temporary = folder.Path() / "tmp";
+  const fs::path logs = folder.Path() / "run logs";
+  fs::create_directories(temporary);
+  auto arguments = ConnectionArguments(folder, db);
+  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("many.xlsx"), "--project", "1", "--category", "12",
+                                     "--quiet", "--log-dir", logs.string()});
+  ProcessOptions options = WithPassword(db.Settings().password);
+  options.environment["TMPDIR"] = temporary.string();
+  pid_t child = 0;
+  options.onErrorLine = [&](pid_t pid, const std::string& line) {
+    if (child == 0 && line.rfind("Progreso: ", 0) == 0) {
+      child = pid;
+      kill(pid, SIGKILL);
+    }
+  };
+  const auto result = RunImportTool(arguments, options);
+  ASSERT_NE(child, 0);
+  EXPECT_EQ(result.status, 128 + SIGKILL);
+  EXPECT_TRUE(fs::exists(logs / "Quorvix.log"));
+  EXPECT_TRUE(fs::is_empty(temporary));
+  const std::string driverLog = "_" + std::string(getpwuid(getuid())->pw_name) + std::to_string(child) + ".log";
+  for (const auto& entry : fs::directory_iterator("/tmp")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.starts_with("psqlodbc_") && name.ends_with(driverLog)) << name;
+  }
 }
 
 }  // namespace
