@@ -57,13 +57,17 @@ std::vector<std::string> ReadRunLog(const fs::path& file) {
 
 std::vector<std::string> ConnectionArguments(const ToolFolder& folder, const FreshDatabase& db,
                                              const std::string& engine) {
-  const auto& s = db.Settings();
+  return ConnectionArguments(folder, db.Settings(), db.Name(), engine);
+}
+
+std::vector<std::string> ConnectionArguments(const ToolFolder& folder, const SandboxSettings& s,
+                                             const std::string& database, const std::string& engine) {
   std::vector<std::string> args{"--settings-dir", folder.Settings().string(), "--engine", engine, "--user", s.user,
                                 "--password-env", "QUORVIX_TEST_PASSWORD"};
   if (engine == "SQL") {
-    args.insert(args.end(), {"--server", s.host + "," + s.port, "--database", db.Name()});
+    args.insert(args.end(), {"--server", s.host + "," + s.port, "--database", database});
   } else {
-    args.insert(args.end(), {"--server", s.host + ":" + s.port + ":" + db.Name()});
+    args.insert(args.end(), {"--server", s.host + ":" + s.port + ":" + database});
   }
   return args;
 }

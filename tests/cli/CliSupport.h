@@ -9,6 +9,7 @@
 namespace quorvix::test {
 
 class FreshDatabase;
+struct SandboxSettings;
 
 // quorvix-import run as a child process, with standard input not a terminal.
 ProcessResult RunImportTool(const std::vector<std::string>& arguments, const ProcessOptions& options = {});
@@ -47,6 +48,9 @@ std::vector<std::string> ReadRunLog(const std::filesystem::path& file);
 // QUORVIX_TEST_PASSWORD.
 std::vector<std::string> ConnectionArguments(const ToolFolder& folder, const FreshDatabase& db,
                                              const std::string& engine = "SQL");
+// The same for a database of the server the settings name.
+std::vector<std::string> ConnectionArguments(const ToolFolder& folder, const SandboxSettings& server,
+                                             const std::string& database, const std::string& engine = "SQL");
 
 // The lines of a text.
 std::vector<std::string> Lines(const std::string& text);

@@ -9,6 +9,7 @@
 #include <pwd.h>
 
 #include "CliSupport.h"
+#include "support/PrivateSandbox.h"
 #include "support/Sandbox.h"
 
 namespace fs = std::filesystem;
@@ -376,6 +377,44 @@ TEST(ImportCommand, KilledLeavesOnlyItsRunLog) {
     const std::string name = entry.path().filename().string();
     EXPECT_FALSE(name.starts_with("psqlodbc_") && name.ends_with(driverLog)) << name;
   }
+}
+
+// The server stopped under a running import (on a cluster of the test's own): the run
+// ends with the error shown and logged and status 1; started again, a second run stores
+// the rest, nothing twice.
+TEST(ImportCommand, ServerStoppedMidRunThenStartedAgain) {
+  const PrivateSandbox server;
+  std::string output;
+  ASSERT_EQ(server.Run("start", &output), 0) << output;
+  const ToolFolder folder;
+  auto arguments = ConnectionArguments(folder, server.Settings(), server.Settings().database);
+  arguments.insert(arguments.end(),
+                   {"--workbook", WizardWorkbook("many.xlsx"), "--project", "1", "--category", "12", "--quiet"});
+  ProcessOptions options = WithPassword(server.Settings().password);
+  bool stopped = false;
+  options.onErrorLine = [&](pid_t, const std::string& line) {
+    if (!stopped && line.rfind("Progreso: ", 0) == 0) {
+      stopped = true;
+      EXPECT_EQ(server.Run("stop", &output), 0) << output;
+    }
+  };
+  const auto first = RunImportTool(arguments, options);
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ(first.status, 1) << first.err;
+  EXPECT_THAT(first.err, HasSubstr("Error: "));
+  EXPECT_THAT(ReadRunLog(folder.Logs() / "Quorvix.log"), Contains(StartsWith("Proceso interrumpido en el registro ")));
+
+  ASSERT_EQ(server.Run("start", &output), 0) << output;
+  const int storedBefore = std::stoi(server.Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'EQUIPO-%'"));
+  EXPECT_EQ(std::to_string(storedBefore), SummaryFigure(first.out, "CI guardados"));
+  const auto second = RunImportTool(arguments, WithPassword(server.Settings().password));
+  EXPECT_EQ(second.status, 0) << second.err;
+  // Taken now: what the first run stored and the workbook's two names the seed holds.
+  EXPECT_EQ(SummaryFigure(second.out, "Nombres ya existentes"), std::to_string(storedBefore + 2));
+  EXPECT_EQ(server.Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'EQUIPO-%'"), "650");
+  EXPECT_EQ(server.Scalar("SELECT count(DISTINCT lower(fl_str_name)) FROM ci_configuration_item "
+                          "WHERE fl_str_name LIKE 'EQUIPO-%'"),
+            "650");
 }
 
 }  // namespace
