@@ -164,6 +164,10 @@ std::vector<bool> StylesHandler::DateStyles() const {
   return dates;
 }
 
+std::size_t MemoryBytes(const SharedStrings& strings) {
+  return strings.text->size() + strings.slices.size() * sizeof(strings.slices[0]);
+}
+
 void SharedStringsHandler::StartElement(std::string_view name, const char** attributes) {
   if (name == "si") {
     inItem_ = true;
@@ -192,6 +196,7 @@ void SharedStringsHandler::EndElement(std::string_view name) {
     if (CharacterCount(std::string_view(text).substr(offset)) > kMaxCellTextChars) TooLong();
     if (text.size() > 0xFFFFFFFFu) throw std::length_error("shared strings exceed 4 GB");
     strings_.slices.emplace_back(static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(text.size() - offset));
+    if (MemoryBytes(strings_) > memoryLimit_) throw OutOfProportion{};
   }
 }
 

@@ -91,9 +91,17 @@ struct SharedStrings {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> slices;
 };
 
+// What a part's data would take in memory goes past the reader's limit for the file.
+struct OutOfProportion {};
+
+// Bytes the shared strings take in memory.
+std::size_t MemoryBytes(const SharedStrings& strings);
+
 class SharedStringsHandler : public XmlHandler {
 public:
-  explicit SharedStringsHandler(SharedStrings& strings) : strings_(strings) {}
+  // Raises OutOfProportion when the strings would take more than memoryLimit bytes.
+  SharedStringsHandler(SharedStrings& strings, std::size_t memoryLimit)
+      : strings_(strings), memoryLimit_(memoryLimit) {}
   void StartElement(std::string_view name, const char** attributes) override;
   void EndElement(std::string_view name) override;
   void Characters(std::string_view text) override;
@@ -101,6 +109,7 @@ public:
 private:
   [[noreturn]] void TooLong() const;
   SharedStrings& strings_;
+  std::size_t memoryLimit_;
   std::string current_;
   bool inItem_ = false;
   bool collecting_ = false;

@@ -28,6 +28,7 @@ using xlsx::Relationship;
 using xlsx::RelationshipsHandler;
 using xlsx::RelationshipsPart;
 using xlsx::SharedStrings;
+using xlsx::OutOfProportion;
 using xlsx::SharedStringsHandler;
 using xlsx::SheetEntry;
 using xlsx::StylesHandler;
@@ -67,14 +68,15 @@ class SheetHandler : public XmlHandler {
 public:
   SheetHandler(const std::filesystem::path& file, const std::string& part, const std::string& sheetName,
                const SharedStrings& strings, const std::vector<bool>& dateStyles, DateSystem dates,
-               SheetCells& cells)
+               SheetCells& cells, std::size_t memoryLimit)
       : file_(file),
         part_(part),
         sheetName_(sheetName),
         strings_(strings),
         dateStyles_(dateStyles),
         dates_(dates),
-        cells_(cells) {}
+        cells_(cells),
+        memoryLimit_(memoryLimit) {}
 
   void StartElement(std::string_view name, const char** attributes) override {
     if (name == "c") {
@@ -195,6 +197,7 @@ private:
 
   void Commit() {
     if (!hasValue_ || value_.empty()) return;  // a cell with a format or a formula but no value
+    if (++committed_ % 4096 == 0 && cells_.MemoryBytes() > memoryLimit_) throw OutOfProportion{};
     switch (type_) {
       case Type::Shared: {
         std::size_t index = 0;
@@ -249,6 +252,8 @@ private:
   const std::vector<bool>& dateStyles_;
   DateSystem dates_;
   SheetCells& cells_;
+  std::size_t memoryLimit_;
+  std::size_t committed_ = 0;
 
   std::uint32_t row_ = 0;
   std::uint32_t nextColumn_ = 1;
@@ -267,7 +272,8 @@ private:
 
 class XlsxSource : public SheetSource {
 public:
-  explicit XlsxSource(const std::filesystem::path& file) : file_(file), zip_(OpenArchive(file)) {
+  explicit XlsxSource(const std::filesystem::path& file)
+      : file_(file), zip_(OpenArchive(file)), memoryLimit_(MemoryLimit(file)) {
     std::string workbookPart = "xl/workbook.xml";
     if (auto root = ReadRelationships("_rels/.rels", "")) {
       for (const auto& [id, relationship] : *root)
@@ -298,7 +304,7 @@ public:
         Parse(relationship.target, styles);
         dateStyles_ = styles.DateStyles();
       } else if (EndsWith(relationship.type, "/sharedStrings") && zip_.Locate(relationship.target)) {
-        SharedStringsHandler handler(strings_);
+        SharedStringsHandler handler(strings_, memoryLimit_);
         Parse(relationship.target, handler);
         strings_.text->shrink_to_fit();
       }
@@ -317,13 +323,25 @@ public:
     auto entry = zip_.Locate(sheet.part);
     if (!entry) Damaged("falta la parte " + sheet.part);
     SheetCells cells(strings_.text);
-    SheetHandler handler(file_, sheet.part, sheet.name, strings_, dateStyles_, dates_, cells);
+    const std::size_t strings = xlsx::MemoryBytes(strings_);
+    SheetHandler handler(file_, sheet.part, sheet.name, strings_, dateStyles_, dates_, cells,
+                         memoryLimit_ > strings ? memoryLimit_ - strings : 0);
     Parse(sheet.part, handler);
     return Worksheet(sheet.name, std::move(cells), forms);
   }
 
 private:
   static constexpr const char* kNotAWorkbook = "no es un libro de Excel (.xls o .xlsx)";
+  // What a workbook's cells and texts may take in memory: this many times the file's size
+  // beyond the first ZipEntry::kFreeInflation bytes. Real workbooks take a few times their
+  // size; a package built to inflate (a zip bomb) is refused before it takes much more.
+  static constexpr std::uintmax_t kMaxMemoryRatio = 10;
+
+  static std::size_t MemoryLimit(const std::filesystem::path& file) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    return static_cast<std::size_t>(ZipEntry::kFreeInflation + (error ? 0 : size) * kMaxMemoryRatio);
+  }
 
   static ZipArchive OpenArchive(const std::filesystem::path& file) {
     try {
@@ -353,6 +371,9 @@ private:
       Damaged("no se puede leer " + part + " (" + failure.what() + ")");
     } catch (const XmlFailure& failure) {
       Damaged("XML no válido en " + part + " (" + failure.what() + ")");
+    } catch (const OutOfProportion&) {
+      throw WorkbookError(file_, "no se puede leer " + part + ": sus datos ocuparían en memoria más de " +
+                                     std::to_string(kMaxMemoryRatio) + " veces lo que ocupa el archivo");
     }
   }
 
@@ -372,6 +393,7 @@ private:
   DateSystem dates_ = DateSystem::Base1900;
   std::vector<bool> dateStyles_;
   SharedStrings strings_;
+  std::size_t memoryLimit_;
 };
 
 }  // namespace

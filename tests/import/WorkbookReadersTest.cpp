@@ -2,6 +2,7 @@
 // both formats and run from one table for each; a few only one format can express.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <zip.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -319,6 +320,35 @@ TEST(BadFile, APipeIsNoWorkbook) {
     EXPECT_EQ(error.Problem(), "no es un archivo normal");
   }
   fs::remove(pipe);
+}
+
+// Shared strings that inflate less than a hundredfold, so the zip lets them through, but
+// would take far more memory than the file's size: refused before they do.
+TEST(BadFile, TextsOutOfProportionToTheFileAreRefused) {
+  const fs::path file = fs::temp_directory_path() / ("quorvix_texts_" + std::to_string(::getpid()) + ".xlsx");
+  fs::copy_file(kFixtures / "strings.xlsx", file, fs::copy_options::overwrite_existing);
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"http://schemas.openxmlformats.org/"
+                    "spreadsheetml/2006/main\">";
+  for (int i = 0; i < 200000; ++i) xml += "<si><t>" + std::string(200, 'a') + std::to_string(i) + "</t></si>";
+  xml += "</sst>";
+  int error = 0;
+  zip_t* archive = zip_open(file.c_str(), 0, &error);
+  ASSERT_NE(archive, nullptr);
+  zip_source_t* source = zip_source_buffer(archive, xml.data(), xml.size(), 0);
+  ASSERT_GE(zip_file_add(archive, "xl/sharedStrings.xml", source, ZIP_FL_OVERWRITE), 0);
+  ASSERT_EQ(zip_close(archive), 0);
+  const auto size = fs::file_size(file);
+  ASSERT_LT(xml.size(), 100 * size);
+  ASSERT_GT(xml.size(), (16u << 20) + 10 * size);
+
+  try {
+    Workbook::Open(file, test::SpanishForms());
+    ADD_FAILURE() << "opened " << xml.size() << " bytes of texts in " << size;
+  } catch (const WorkbookError& error) {
+    EXPECT_EQ(error.Problem(), "no se puede leer xl/sharedStrings.xml: sus datos ocuparían en memoria más de 10 "
+                               "veces lo que ocupa el archivo");
+  }
+  fs::remove(file);
 }
 
 const std::string kNotAWorkbook = "no es un libro de Excel (.xls o .xlsx)";
