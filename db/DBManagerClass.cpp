@@ -117,13 +117,15 @@ void TDBManager::CloseDataSet(TDataSet& dataSet) {
 
 namespace {
 
-// The lock's name and key, the same for every program that imports into the CMDB.
+// The lock's name and keys, the same for every program that imports into the CMDB.
 constexpr const char* kImportLockName = "Quorvix import";
 constexpr long long kImportLockKey = 0x51756F7276697849LL;  // "QuorvixI"
+constexpr int kOracleImportLockId = 0x11767869;          // DBMS_LOCK ids end at 2^30 - 1
 
 // The statement that takes (answering 1 in column L, or 0) or lets go of the import lock
-// on the database product that answered; none where no such lock is within reach of a
-// plain query (Oracle's DBMS_LOCK answers through an output parameter).
+// on the database product that answered; none where there is no such lock. Oracle's
+// DBMS_LOCK.REQUEST answers 0 when granted and 4 when this session holds it already;
+// mode 6 is exclusive, timeout 0 asks once, and the lock outlives commits.
 std::unique_ptr<TQuery> ImportLockStatement(TDBManager& manager, TDbmsKind dbms, bool take) {
   auto query = manager.CreateQuery();
   switch (dbms) {
@@ -139,6 +141,12 @@ std::unique_ptr<TQuery> ImportLockStatement(TDBManager& manager, TDbmsKind dbms,
                                        : "EXEC sp_releaseapplock @Resource = :name, @LockOwner = 'Session'");
       query->ParamByName("name").SetAsString(kImportLockName);
       return query;
+    case TDbmsKind::Oracle:
+      manager.SetQuerySQL(*query, take ? "SELECT CASE WHEN DBMS_LOCK.REQUEST(:id, 6, 0) IN (0, 4) THEN 1 ELSE 0 END "
+                                         "AS L FROM dual"
+                                       : "SELECT DBMS_LOCK.RELEASE(:id) AS L FROM dual");
+      query->ParamByName("id").SetAsInteger(kOracleImportLockId);
+      return query;
     default:
       return nullptr;
   }
@@ -150,13 +158,26 @@ bool TDBManager::TryLockImports() {
   if (!Connection) throw DatabaseError(kNotConnected);
   auto query = ImportLockStatement(*this, Connection->Dbms(), true);
   if (!query) return true;
-  ExecuteQuery(*query);
+  try {
+    ExecuteQuery(*query);
+  } catch (const DatabaseError&) {
+    // DBMS_LOCK is granted to a user only by the DBA's choice; without it imports run as
+    // they did before there was a lock. A lost connection shows on the next statement.
+    if (Connection->Dbms() == TDbmsKind::Oracle && Connection->Connected()) return true;
+    throw;
+  }
   return query->FieldByName("L").AsInteger() == 1;
 }
 
 void TDBManager::UnlockImports() {
   if (!Connection || !Connection->Connected()) return;
-  if (auto query = ImportLockStatement(*this, Connection->Dbms(), false)) ExecuteQuery(*query);
+  auto query = ImportLockStatement(*this, Connection->Dbms(), false);
+  if (!query) return;
+  try {
+    ExecuteQuery(*query);
+  } catch (const DatabaseError&) {
+    if (Connection->Dbms() != TDbmsKind::Oracle || !Connection->Connected()) throw;
+  }
 }
 
 void TDBManager::StartTransaction() {
