@@ -1,4 +1,4 @@
-#include "Settings.h"
+#include "Tools/Settings.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,8 +2,7 @@
 
 #include <array>
 
-#include "db/DBManagerClass.h"
-#include "db/DatabaseError.h"
+#include "Tools/Errors.h"
 
 namespace quorvix {
 namespace {
@@ -69,13 +68,6 @@ std::optional<TDepreciationMethod> DepreciationFromCode(int code) {
 }
 
 int VendorTypeCode(TVendorType type) { return type == TVendorType::Type0 ? 2 : 1; }
-
-int NextSequenceValue(const std::string& tableName) {
-  auto proc = TDBManager::Instance().CreateStoredProc("ASC_SEQUENCE_ADM");
-  proc->GetParams().ParamByName("i_table").SetAsString(tableName);
-  proc->executeProc();
-  return proc->GetParams().ParamByName("o_nextvalue").AsInteger();
-}
 
 void SplitDottedText(std::string_view text, std::vector<std::string>* list) {
   if (list == nullptr) throw ProgrammingError("Assertion failed: no list given (UTypeCommon)");

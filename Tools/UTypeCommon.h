@@ -71,10 +71,6 @@ std::optional<TDepreciationMethod> DepreciationFromCode(int code);
 
 int VendorTypeCode(TVendorType type);
 
-// The next id value for a table, handed out by the database (ASC_SEQUENCE_ADM through
-// the database manager's current connection). Errors pass to the caller.
-int NextSequenceValue(const std::string& tableName);
-
 // Clears the list and fills it with the pieces of the text between "." characters, read
 // as comma text: outside double quotes a blank also ends a piece and blanks around
 // pieces are dropped; a piece in double quotes keeps commas and blanks. A null list is a

@@ -1,16 +1,15 @@
-#include "FrmFirstStep.h"
+#include "app/FrmFirstStep.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "Tools/Settings.h"
-#include "UCatalogueCategoryItem.h"
-#include "UCatalogueProjects.h"
+#include "app/UCatalogueCategoryItem.h"
+#include "app/UCatalogueProjects.h"
 #include "db/ConnectionStrings.h"
 #include "db/DBManagerClass.h"
 #include "db/MyStoredProc.h"
-#include "import/RunCache.h"
-#include "import/Workbook.h"
+#include "workbook/Workbook.h"
 
 namespace quorvix {
 
@@ -46,7 +45,7 @@ std::string TrimControls(const std::string& text) {
 }
 
 TFrmWizard::TFrmWizard(IWizardView& view, TWizardEnvironment environment)
-    : view_(view), environment_(std::move(environment)), runCache_(std::make_unique<TRunCache>()) {}
+    : view_(view), environment_(std::move(environment)) {}
 
 TFrmWizard::~TFrmWizard() = default;
 

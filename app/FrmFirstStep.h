@@ -7,11 +7,11 @@
 #include <utility>
 #include <string>
 
-#include "RunLog.h"
+#include "app/RunLog.h"
 #include "Tools/UTypeCommon.h"
 #include "domain/UOpenResultSet.h"
-#include "Translator.h"
-#include "WizardView.h"
+#include "app/Translator.h"
+#include "app/WizardView.h"
 
 namespace quorvix {
 
@@ -108,6 +108,8 @@ public:
   void AddGroupProfile(const std::string& profileCode, const std::string& itemIdText);
   // VENDORID of the first vendor whose COMPANY equals the name, ignoring case.
   std::optional<int> FindVendorId(const std::string& company) const;
+  // What the run in hand has already read, made on first use.
+  TRunCache& Cache();
 
   // Additional fields.
   void DefineAdditionalField(const std::string& header, const std::string& typeText);
@@ -169,8 +171,9 @@ private:
 
   std::function<void(const std::string&)> logObserver_;
   TImportSummary summary_;
-  // What the run in hand has already read; see import/RunCache.h.
-  std::unique_ptr<TRunCache> runCache_;
+  // What the run in hand has already read; see import/RunCache.h. Made by the import
+  // (Cache()), held shared so this class needs no more than its name.
+  std::shared_ptr<TRunCache> runCache_;
   // The row in hand: its record number and item name, for log lines that name them.
   int currentRecord_ = 0;
   std::string currentItemName_;

@@ -1,4 +1,4 @@
-#include "RunLog.h"
+#include "app/RunLog.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,9 +13,6 @@
 #include "Tools/Settings.h"
 
 namespace quorvix {
-
-TInOutError::TInOutError(int code)
-    : std::runtime_error("I/O error " + std::to_string(code)), code_(code) {}
 
 TRunLog::~TRunLog() {
   try {

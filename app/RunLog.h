@@ -5,17 +5,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "Tools/Errors.h"
+
 namespace quorvix {
-
-// A failed operation on the run log's file, with the system's error number.
-class TInOutError : public std::runtime_error {
-public:
-  explicit TInOutError(int code);
-  int Code() const noexcept { return code_; }
-
-private:
-  int code_;
-};
 
 // The run log: one file per program start, one dated line per message, written through
 // a small buffer and complete on disk once closed.

@@ -1,4 +1,4 @@
-#include "UCatalogueCategoryItem.h"
+#include "app/UCatalogueCategoryItem.h"
 
 #include "db/DBManagerClass.h"
 #include "domain/UCatalogueCommon.h"

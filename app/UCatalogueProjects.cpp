@@ -1,4 +1,4 @@
-#include "UCatalogueProjects.h"
+#include "app/UCatalogueProjects.h"
 
 #include "db/DBManagerClass.h"
 #include "domain/UCatalogueCommon.h"

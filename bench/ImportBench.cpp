@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "FrmFirstStep.h"
+#include "app/FrmFirstStep.h"
 #include "db/ConnectionStrings.h"
 #include "db/DBManagerClass.h"
 #include "db/DriverLogs.h"

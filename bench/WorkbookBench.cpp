@@ -13,7 +13,7 @@
 #include <exception>
 #include <string>
 
-#include "import/Workbook.h"
+#include "workbook/Workbook.h"
 
 namespace {
 

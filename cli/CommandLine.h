@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "Tools/Errors.h"
+
 namespace quorvix::cli {
 
 // Exit statuses a script can act on.
@@ -14,12 +16,6 @@ enum ExitStatus : int {
   ExitBadArguments = 2,      // bad arguments, or a check of the wizard refused the entries
   ExitConnectionFailed = 3,  // the database could not be reached
   ExitInterrupted = 130,     // stopped by SIGINT or SIGTERM after the row in hand
-};
-
-// A wrong or missing argument found after parsing; the message says what to change.
-class UsageError : public std::runtime_error {
-public:
-  using std::runtime_error::runtime_error;
 };
 
 enum class Mode { Import, Check, ListProjects, ListCategories };

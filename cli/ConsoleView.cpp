@@ -1,8 +1,8 @@
-#include "ConsoleView.h"
+#include "cli/ConsoleView.h"
 
 #include <iostream>
 
-#include "FrmFirstStep.h"
+#include "app/FrmFirstStep.h"
 
 namespace quorvix::cli {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ProgressReport.h"
-#include "WizardView.h"
+#include "cli/ProgressReport.h"
+#include "app/WizardView.h"
 
 namespace quorvix {
 class TFrmWizard;

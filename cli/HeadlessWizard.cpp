@@ -1,4 +1,4 @@
-#include "HeadlessWizard.h"
+#include "cli/HeadlessWizard.h"
 
 #include "db/DBManagerClass.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
-#include "ConsoleView.h"
-#include "FrmFirstStep.h"
-#include "ListChoice.h"
+#include "cli/CommandLine.h"
+#include "cli/ConsoleView.h"
+#include "app/FrmFirstStep.h"
+#include "cli/ListChoice.h"
 
 namespace quorvix::cli {
 

@@ -1,11 +1,11 @@
-#include "ListChoice.h"
+#include "cli/ListChoice.h"
 
 #include <algorithm>
 #include <charconv>
 #include <iterator>
 
-#include "CommandLine.h"
-#include "FrmFirstStep.h"
+#include "cli/CommandLine.h"
+#include "app/FrmFirstStep.h"
 #include "db/DataSet.h"
 #include "import/TextCompare.h"
 

@@ -1,4 +1,4 @@
-#include "Password.h"
+#include "cli/Password.h"
 
 #include <termios.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "ProgressReport.h"
+#include "cli/ProgressReport.h"
 
 #include <algorithm>
 #include <cmath>

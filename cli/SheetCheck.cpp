@@ -1,7 +1,7 @@
-#include "SheetCheck.h"
+#include "cli/SheetCheck.h"
 
-#include "import/CellConversions.h"
-#include "import/Workbook.h"
+#include "workbook/CellConversions.h"
+#include "workbook/Workbook.h"
 
 namespace quorvix::cli {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "import/WorkbookErrors.h"
+#include "workbook/WorkbookErrors.h"
 
 namespace quorvix::cli {
 

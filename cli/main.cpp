@@ -9,11 +9,11 @@
 #include <optional>
 #include <utility>
 
-#include "CommandLine.h"
-#include "HeadlessWizard.h"
-#include "Password.h"
-#include "ProgressReport.h"
-#include "SheetCheck.h"
+#include "cli/CommandLine.h"
+#include "cli/HeadlessWizard.h"
+#include "cli/Password.h"
+#include "cli/ProgressReport.h"
+#include "cli/SheetCheck.h"
 
 namespace quorvix::cli {
 
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
   if (auto status = ParseCommandLine(argc, argv, options)) return *status;
   try {
     return options.mode == Mode::Check ? RunCheck(options) : RunWithDatabase(options);
-  } catch (const UsageError& error) {
+  } catch (const quorvix::UsageError& error) {
     std::cerr << "quorvix-import: " << error.what() << '\n';
     return ExitBadArguments;
   } catch (const std::exception& error) {

@@ -1,4 +1,4 @@
-#include "UCatalagueTypeCase.h"
+#include "domain/UCatalagueTypeCase.h"
 
 #include "Tools/UTypeCommon.h"
 #include "db/DBManagerClass.h"

@@ -1,8 +1,8 @@
-#include "UCatalogueConfigurationItem.h"
+#include "domain/UCatalogueConfigurationItem.h"
 
 #include <exception>
 
-#include "UCatalogueCommon.h"
+#include "domain/UCatalogueCommon.h"
 #include "db/DBManagerClass.h"
 
 namespace quorvix {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "Tools/UTypeCommon.h"
-#include "UClassConfigurationItem.h"
-#include "UClassProfileItem.h"
+#include "domain/UClassConfigurationItem.h"
+#include "domain/UClassProfileItem.h"
 
 namespace quorvix {
 

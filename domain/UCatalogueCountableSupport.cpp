@@ -1,8 +1,8 @@
-#include "UCatalogueCountableSupport.h"
+#include "domain/UCatalogueCountableSupport.h"
 
 #include <exception>
 
-#include "UCatalogueCommon.h"
+#include "domain/UCatalogueCommon.h"
 #include "db/DBManagerClass.h"
 
 namespace quorvix {

@@ -1,4 +1,4 @@
-#include "UCatalogueInterfaceTypeCase.h"
+#include "domain/UCatalogueInterfaceTypeCase.h"
 
 #include <algorithm>
 

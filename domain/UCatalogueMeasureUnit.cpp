@@ -1,4 +1,4 @@
-#include "UCatalogueMeasureUnit.h"
+#include "domain/UCatalogueMeasureUnit.h"
 
 #include "Tools/UTypeCommon.h"
 #include "db/DBManagerClass.h"

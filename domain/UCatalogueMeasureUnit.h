@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "UClassMeasureUnit.h"
+#include "domain/UClassMeasureUnit.h"
 #include "db/MyStoredProc.h"
 
 namespace quorvix {

@@ -1,7 +1,7 @@
-#include "UCatalogueProvider.h"
+#include "domain/UCatalogueProvider.h"
 
-#include "UCatalogueCommon.h"
-#include "UCatalogueReference.h"
+#include "domain/UCatalogueCommon.h"
+#include "domain/UCatalogueReference.h"
 #include "db/DBManagerClass.h"
 
 namespace quorvix {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "UClassProvider.h"
+#include "domain/UClassProvider.h"
 
 namespace quorvix {
 

@@ -1,6 +1,6 @@
-#include "UCatalogueReference.h"
+#include "domain/UCatalogueReference.h"
 
-#include "UCatalogueCommon.h"
+#include "domain/UCatalogueCommon.h"
 #include "db/DBManagerClass.h"
 
 namespace quorvix {

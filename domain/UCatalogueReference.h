@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Tools/UTypeCommon.h"
-#include "UClassReferenceLookup.h"
+#include "domain/UClassReferenceLookup.h"
 #include "db/MyStoredProc.h"
 
 namespace quorvix {

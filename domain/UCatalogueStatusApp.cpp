@@ -1,8 +1,8 @@
-#include "UCatalogueStatusApp.h"
+#include "domain/UCatalogueStatusApp.h"
 
 #include <exception>
 
-#include "UCatalogueCommon.h"
+#include "domain/UCatalogueCommon.h"
 #include "db/DBManagerClass.h"
 
 namespace quorvix {

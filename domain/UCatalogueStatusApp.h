@@ -4,7 +4,7 @@
 #include <string>
 
 #include "Tools/UTypeCommon.h"
-#include "UClassStatusApp.h"
+#include "domain/UClassStatusApp.h"
 #include "db/DataSet.h"
 #include "db/MyStoredProc.h"
 

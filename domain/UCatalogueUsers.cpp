@@ -1,6 +1,6 @@
-#include "UCatalogueUsers.h"
+#include "domain/UCatalogueUsers.h"
 
-#include "UCatalogueCommon.h"
+#include "domain/UCatalogueCommon.h"
 #include "db/DBManagerClass.h"
 
 namespace quorvix {

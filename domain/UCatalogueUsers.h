@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "UClassUser.h"
+#include "domain/UClassUser.h"
 
 namespace quorvix {
 

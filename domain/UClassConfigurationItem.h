@@ -4,13 +4,13 @@
 #include <string>
 
 #include "Tools/UTypeCommon.h"
-#include "UClassCICategoryItem.h"
-#include "UClassMeasureUnit.h"
-#include "UClassProvider.h"
-#include "UClassRecord.h"
-#include "UClassReferenceLookup.h"
-#include "UClassStatusApp.h"
-#include "UClassUser.h"
+#include "domain/UClassCICategoryItem.h"
+#include "domain/UClassMeasureUnit.h"
+#include "domain/UClassProvider.h"
+#include "domain/UClassRecord.h"
+#include "domain/UClassReferenceLookup.h"
+#include "domain/UClassStatusApp.h"
+#include "domain/UClassUser.h"
 
 namespace quorvix {
 

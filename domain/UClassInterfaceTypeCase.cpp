@@ -1,4 +1,4 @@
-#include "UClassInterfaceTypeCase.h"
+#include "domain/UClassInterfaceTypeCase.h"
 
 #include <array>
 #include <utility>

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "UClassRecord.h"
-#include "UClassReferenceLookup.h"
+#include "domain/UClassRecord.h"
+#include "domain/UClassReferenceLookup.h"
 
 namespace quorvix {
 

@@ -1,10 +1,10 @@
-#include "UClassStatusApp.h"
+#include "domain/UClassStatusApp.h"
 
 #include <charconv>
 #include <vector>
 
 #include "Tools/UTypeCommon.h"
-#include "db/DatabaseError.h"
+#include "Tools/Errors.h"
 
 namespace quorvix {
 

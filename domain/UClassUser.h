@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "UClassProfile.h"
-#include "UClassRecord.h"
-#include "UClassReferenceLookup.h"
+#include "domain/UClassProfile.h"
+#include "domain/UClassRecord.h"
+#include "domain/UClassReferenceLookup.h"
 
 namespace quorvix {
 

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "import/Workbook.h"
-#include "import/WorkbookErrors.h"
+#include "workbook/Workbook.h"
+#include "workbook/WorkbookErrors.h"
 
 namespace {
 

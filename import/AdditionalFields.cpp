@@ -1,6 +1,6 @@
 // Workbook columns after the fixed layout become additional fields of the project and
 // category; a stored item's cells in them become the item's field values.
-#include "FrmFirstStep.h"
+#include "app/FrmFirstStep.h"
 #include "db/DBManagerClass.h"
 #include "domain/UCatalagueTypeCase.h"
 #include "domain/UCatalogueInterfaceTypeCase.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "FrmFirstStep.h"
+#include "app/FrmFirstStep.h"
 #include "db/DBManagerClass.h"
 #include "db/DatabaseError.h"
 #include "domain/UCatalagueTypeCase.h"
@@ -17,12 +17,12 @@
 #include "domain/UCatalogueUsers.h"
 #include "domain/UClassConfigurationItem.h"
 #include "domain/UClassProfileItem.h"
-#include "UCatalogueCategoryItem.h"
+#include "app/UCatalogueCategoryItem.h"
 #include "import/RowCells.h"
 #include "import/RowTransaction.h"
 #include "import/RunCache.h"
 #include "import/RunLogTexts.h"
-#include "import/Workbook.h"
+#include "workbook/Workbook.h"
 
 namespace quorvix {
 
@@ -80,7 +80,7 @@ void TFrmWizard::RunImport() {
   summary_ = {};
   currentRecord_ = 0;
   const TRoundTripSavings savings = TDBManager::Instance().RoundTripSavings();
-  runCache_->Start(savings.runCache);
+  Cache().Start(savings.runCache);
   CategoryId = dtsCategory.Rows().FieldByName("FL_INT_TYPE_ITEM_ID").AsInteger();
   LoadVendors();
   ExcelApp = std::make_unique<Workbook>(Workbook::Open(TrimControls(view_.GetText(Control::btEditFileName))));
@@ -124,7 +124,7 @@ void TFrmWizard::RunImport() {
         }
       } catch (const ListError& error) {
         transaction.Rollback();
-        runCache_->Clear();
+        Cache().Clear();
         ++summary_.failedRows;
         SaveError(runlog::Format(runlog::ListError, std::string(error.what())));
       }
@@ -159,7 +159,7 @@ void TFrmWizard::Reconnect() {
   manager.Connect(ConnectionString, view_.GetText(Control::dxPickEditEngine));
   // The import lock went with the old session; another run may have taken it since.
   if (!manager.TryLockImports()) throw std::runtime_error(kImportBusy);
-  runCache_->Clear();
+  Cache().Clear();
   LoadVendors();
   FieldDefinitions = TCatalogueTypeCase::Instance().GetFields(ProjectId, TableName, CategoryId);
 }
@@ -243,7 +243,7 @@ bool TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted, TRow
   if (!cells.Empty(ColRfId)) item->SetRfId(cells.Text(ColRfId));
   item->SetName(name);
 
-  auto& cache = *runCache_;
+  auto& cache = Cache();
   auto& statuses = TStatusAppCatalogue::Instance();
   const auto statusById = [&](int statusId) {
     return cache.Copy(cache.statuses, statusId, [&] { return statuses.GetStatusById(statusId); });

@@ -2,10 +2,11 @@
 // missing codes and statuses on the way. Every outside value is bound as a parameter.
 #include <memory>
 
-#include "FrmFirstStep.h"
-#include "UCatalogueProjects.h"
+#include "app/FrmFirstStep.h"
+#include "app/UCatalogueProjects.h"
 #include "db/DBManagerClass.h"
 #include "domain/UCatalogueReference.h"
+#include "domain/USequence.h"
 #include "domain/UCatalogueStatusApp.h"
 #include "domain/UClassReferenceLookup.h"
 #include "domain/UClassStatusApp.h"
@@ -13,6 +14,11 @@
 #include "import/TextCompare.h"
 
 namespace quorvix {
+
+TRunCache& TFrmWizard::Cache() {
+  if (!runCache_) runCache_ = std::make_shared<TRunCache>();
+  return *runCache_;
+}
 
 namespace {
 
@@ -68,8 +74,8 @@ std::optional<std::string> QueryCode(const std::string& text, TCatalogueKind kin
 }  // namespace
 
 std::string TFrmWizard::ResolveCode(const std::string& text, TCatalogueKind kind) {
-  if (runCache_->Enabled()) {
-    if (auto kept = runCache_->codes.Find({kind, text})) {
+  if (Cache().Enabled()) {
+    if (auto kept = Cache().codes.Find({kind, text})) {
       view_.ProcessMessages();
       return *kept;
     }
@@ -86,14 +92,14 @@ std::string TFrmWizard::ResolveCode(const std::string& text, TCatalogueKind kind
     view_.ProcessMessages();
   }
   // A name the catalogue still lacks is asked again by the next row that has it.
-  if (codeValue && runCache_->Enabled()) runCache_->codes.Keep({kind, text}, *codeValue);
+  if (codeValue && Cache().Enabled()) Cache().codes.Keep({kind, text}, *codeValue);
   view_.ProcessMessages();
   return codeValue.value_or("");
 }
 
 int TFrmWizard::FindStatusId(const std::string& name) {
-  if (runCache_->Enabled()) {
-    if (auto kept = runCache_->statusIds.Find(name)) return *kept;
+  if (Cache().Enabled()) {
+    if (auto kept = Cache().statusIds.Find(name)) return *kept;
   }
   auto& manager = TDBManager::Instance();
   auto query = manager.CreateQuery();
@@ -124,7 +130,7 @@ int TFrmWizard::FindStatusId(const std::string& name) {
     linked = statuses.AddStatusToCategory(statusId, CategoryId, message, resultCode);
   }
   // A link that could not be made is tried again by the next row with this status.
-  if (linked && runCache_->Enabled()) runCache_->statusIds.Keep(name, statusId);
+  if (linked && Cache().Enabled()) Cache().statusIds.Keep(name, statusId);
   return statusId;
 }
 
@@ -139,13 +145,13 @@ void TFrmWizard::CreateStatus(const std::string& name, TStatusApp& status, int c
   auto& statuses = TStatusAppCatalogue::Instance();
   const bool inserted = statuses.InsertStatus(status, ProjectId, message, resultCode);
   const bool linked = statuses.AddStatusToCategory(status.StatusId(), categoryId, message, resultCode);
-  if (inserted && linked && categoryId == CategoryId && runCache_->Enabled()) {
-    runCache_->statusIds.Keep(name, status.StatusId());
+  if (inserted && linked && categoryId == CategoryId && Cache().Enabled()) {
+    Cache().statusIds.Keep(name, status.StatusId());
   }
 }
 
 bool TFrmWizard::FindUserId(const std::string& name, int& userId) {
-  const std::optional<int> found = runCache_->userIds.Get(name, runCache_->Enabled(), [&]() -> std::optional<int> {
+  const std::optional<int> found = Cache().userIds.Get(name, Cache().Enabled(), [&]() -> std::optional<int> {
     auto& manager = TDBManager::Instance();
     auto query = manager.CreateQuery();
     manager.SetQuerySQL(*query, "SELECT CODUSUARIO FROM USUARIOS WHERE UNAME = :name ORDER BY CODUSUARIO");

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "import/CellConversions.h"
-#include "import/Worksheet.h"
+#include "workbook/CellConversions.h"
+#include "workbook/Worksheet.h"
 
 namespace quorvix {
 

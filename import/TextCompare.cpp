@@ -1,4 +1,4 @@
-#include "TextCompare.h"
+#include "import/TextCompare.h"
 
 #include <cwctype>
 #include <locale>

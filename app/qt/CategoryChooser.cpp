@@ -1,4 +1,4 @@
-#include "CategoryChooser.h"
+#include "app/qt/CategoryChooser.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -11,7 +11,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "CornerGrip.h"
+#include "app/qt/CornerGrip.h"
 
 namespace quorvix {
 

@@ -1,6 +1,6 @@
 #include <unordered_map>
 
-#include "ChooserRows.h"
+#include "app/qt/ChooserRows.h"
 
 namespace quorvix {
 

@@ -1,4 +1,4 @@
-#include "ChooserRows.h"
+#include "app/qt/ChooserRows.h"
 
 #include "db/DataSet.h"
 

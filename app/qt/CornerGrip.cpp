@@ -1,4 +1,4 @@
-#include "CornerGrip.h"
+#include "app/qt/CornerGrip.h"
 
 #include <QEvent>
 #include <QSizeGrip>

@@ -1,4 +1,4 @@
-#include "Painted.h"
+#include "app/qt/Painted.h"
 
 #include <QLinearGradient>
 #include <QPainter>

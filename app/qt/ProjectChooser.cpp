@@ -1,11 +1,11 @@
-#include "ProjectChooser.h"
+#include "app/qt/ProjectChooser.h"
 
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTableView>
 
-#include "CornerGrip.h"
+#include "app/qt/CornerGrip.h"
 
 namespace quorvix {
 

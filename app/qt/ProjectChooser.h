@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "ChooserRows.h"
+#include "app/qt/ChooserRows.h"
 
 class QStandardItemModel;
 class QTableView;

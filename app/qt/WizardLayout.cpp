@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-#include "CategoryChooser.h"
-#include "Painted.h"
-#include "ProjectChooser.h"
-#include "WizardWindow.h"
+#include "app/qt/CategoryChooser.h"
+#include "app/qt/Painted.h"
+#include "app/qt/ProjectChooser.h"
+#include "app/qt/WizardWindow.h"
 
 namespace quorvix {
 

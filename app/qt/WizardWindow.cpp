@@ -1,4 +1,4 @@
-#include "WizardWindow.h"
+#include "app/qt/WizardWindow.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -12,10 +12,10 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 
-#include "CategoryChooser.h"
-#include "ChooserRows.h"
-#include "Painted.h"
-#include "ProjectChooser.h"
+#include "app/qt/CategoryChooser.h"
+#include "app/qt/ChooserRows.h"
+#include "app/qt/Painted.h"
+#include "app/qt/ProjectChooser.h"
 
 namespace quorvix {
 

@@ -3,9 +3,9 @@
 #include <QWidget>
 #include <memory>
 
-#include "FrmFirstStep.h"
-#include "WindowDialogs.h"
-#include "WizardView.h"
+#include "app/FrmFirstStep.h"
+#include "app/qt/WindowDialogs.h"
+#include "app/WizardView.h"
 
 class QComboBox;
 class QFrame;

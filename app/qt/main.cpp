@@ -1,10 +1,10 @@
 // The program a person starts: one wizard window per user session.
 #include <QApplication>
 
-#include "RunLog.h"
+#include "app/RunLog.h"
 #include "Tools/Settings.h"
-#include "SingleInstance.h"
-#include "WizardWindow.h"
+#include "app/qt/SingleInstance.h"
+#include "app/qt/WizardWindow.h"
 
 int main(int, char** argv) {
   using namespace quorvix;

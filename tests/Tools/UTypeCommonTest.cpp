@@ -1,11 +1,9 @@
-// The common codes: fixed tables, round trips, the dotted-text split, and the next id
-// value handed out by the sandbox on both engines.
+// The common codes: fixed tables, round trips and the dotted-text split.
 #include "Tools/UTypeCommon.h"
 
 #include <gtest/gtest.h>
 
-#include "db/DatabaseError.h"
-#include "support/DbSandbox.h"
+#include "Tools/Errors.h"
 
 namespace quorvix {
 namespace {
@@ -89,22 +87,6 @@ TEST(UTypeCommon, SplitDottedText) {
   } catch (const ProgrammingError& e) {
     EXPECT_NE(std::string(e.what()).find("UTypeCommon"), std::string::npos);
   }
-}
-
-class NextSequenceValueTest : public ::testing::TestWithParam<std::string> {};
-INSTANTIATE_TEST_SUITE_P(Engines, NextSequenceValueTest, ::testing::Values("SQL", "ORACLE"),
-                         [](const auto& info) { return info.param; });
-
-TEST_P(NextSequenceValueTest, HandsOutTheDatabaseValues) {
-  test::FreshDatabase db;
-  test::ConnectSandbox(db, GetParam());
-  const int first = NextSequenceValue("CI_GROUP_PROFILE_ITEM");
-  const int second = NextSequenceValue("CI_GROUP_PROFILE_ITEM");
-  EXPECT_EQ(second, first + 1);
-  EXPECT_EQ(std::to_string(second),
-            db.Scalar("SELECT seq_last_value FROM asc_sequence WHERE seq_table_name = 'CI_GROUP_PROFILE_ITEM'"));
-  EXPECT_THROW(NextSequenceValue(""), DatabaseError);
-  TDBManager::Release();
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <regex>
 #include <sstream>
 
-#include "RunLog.h"
+#include "app/RunLog.h"
 #include "Tools/Settings.h"
 #include "support/ScopedLocale.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "CmdbFixture.h"
-#include "UCatalogueCategoryItem.h"
-#include "UCatalogueProjects.h"
+#include "app/UCatalogueCategoryItem.h"
+#include "app/UCatalogueProjects.h"
 
 using namespace quorvix;
 using quorvix::test::CmdbTest;

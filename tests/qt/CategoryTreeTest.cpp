@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ChooserRows.h"
+#include "app/qt/ChooserRows.h"
 
 namespace quorvix {
 namespace {

@@ -7,9 +7,9 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "CategoryChooser.h"
-#include "Painted.h"
-#include "ProjectChooser.h"
+#include "app/qt/CategoryChooser.h"
+#include "app/qt/Painted.h"
+#include "app/qt/ProjectChooser.h"
 #include "QtTestSupport.h"
 
 namespace quorvix {

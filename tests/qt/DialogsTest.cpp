@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "QtTestSupport.h"
-#include "WindowDialogs.h"
+#include "app/qt/WindowDialogs.h"
 
 namespace quorvix {
 namespace {

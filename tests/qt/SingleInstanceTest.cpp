@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "SingleInstance.h"
+#include "app/qt/SingleInstance.h"
 
 namespace quorvix {
 namespace {

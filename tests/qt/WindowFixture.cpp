@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 
-#include "CategoryChooser.h"
+#include "app/qt/CategoryChooser.h"
 
 namespace quorvix::test {
 

@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "QtTestSupport.h"
-#include "WizardWindow.h"
+#include "app/qt/WizardWindow.h"
 
 namespace quorvix::test {
 

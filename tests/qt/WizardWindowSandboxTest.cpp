@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "CategoryChooser.h"
-#include "ProjectChooser.h"
+#include "app/qt/CategoryChooser.h"
+#include "app/qt/ProjectChooser.h"
 #include "WindowFixture.h"
 #include "db/DBManagerClass.h"
 #include "support/DbSandbox.h"

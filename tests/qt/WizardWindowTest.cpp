@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Painted.h"
+#include "app/qt/Painted.h"
 #include "WindowFixture.h"
 
 namespace quorvix {

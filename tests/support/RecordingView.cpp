@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "FrmFirstStep.h"
+#include "app/FrmFirstStep.h"
 
 namespace quorvix::test {
 

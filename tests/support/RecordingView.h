@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "WizardView.h"
+#include "app/WizardView.h"
 
 namespace quorvix {
 class TFrmWizard;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "FrmFirstStep.h"
+#include "app/FrmFirstStep.h"
 #include "support/RecordingView.h"
 #include "support/Sandbox.h"
 

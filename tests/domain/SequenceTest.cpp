@@ -1,0 +1,29 @@
+// The next id value handed out by the sandbox on both engines.
+#include "domain/USequence.h"
+
+#include <gtest/gtest.h>
+
+#include "db/DatabaseError.h"
+#include "support/DbSandbox.h"
+
+namespace quorvix {
+namespace {
+
+class NextSequenceValueTest : public ::testing::TestWithParam<std::string> {};
+INSTANTIATE_TEST_SUITE_P(Engines, NextSequenceValueTest, ::testing::Values("SQL", "ORACLE"),
+                         [](const auto& info) { return info.param; });
+
+TEST_P(NextSequenceValueTest, HandsOutTheDatabaseValues) {
+  test::FreshDatabase db;
+  test::ConnectSandbox(db, GetParam());
+  const int first = NextSequenceValue("CI_GROUP_PROFILE_ITEM");
+  const int second = NextSequenceValue("CI_GROUP_PROFILE_ITEM");
+  EXPECT_EQ(second, first + 1);
+  EXPECT_EQ(std::to_string(second),
+            db.Scalar("SELECT seq_last_value FROM asc_sequence WHERE seq_table_name = 'CI_GROUP_PROFILE_ITEM'"));
+  EXPECT_THROW(NextSequenceValue(""), DatabaseError);
+  TDBManager::Release();
+}
+
+}  // namespace
+}  // namespace quorvix

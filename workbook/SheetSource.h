@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "workbook/TextForms.h"
+#include "workbook/Worksheet.h"
+
+namespace quorvix {
+
+// What a format's reader offers the workbook: the sheets in tab order, which of them is
+// active when the workbook opens, and any sheet read whole. Errors are WorkbookErrors.
+class SheetSource {
+public:
+  virtual ~SheetSource() = default;
+  virtual const std::vector<std::string>& SheetNames() const = 0;
+  virtual std::size_t ActiveIndex() const = 0;
+  virtual Worksheet ReadSheet(std::size_t index, const TextForms& forms) = 0;
+};
+
+std::unique_ptr<SheetSource> OpenXlsx(const std::filesystem::path& file);
+// workbookStream: the compound file's "Workbook" (or "Book") stream, already read.
+std::unique_ptr<SheetSource> OpenXls(const std::filesystem::path& file, std::vector<unsigned char> workbookStream);
+
+// Sheet-size limits of the two formats.
+inline constexpr std::uint32_t kXlsxMaxRows = 1048576;
+inline constexpr std::uint32_t kXlsxMaxColumns = 16384;
+inline constexpr std::uint32_t kXlsMaxRows = 65536;
+inline constexpr std::uint32_t kXlsMaxColumns = 256;
+
+}  // namespace quorvix

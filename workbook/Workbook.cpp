@@ -1,0 +1,102 @@
+#include "workbook/Workbook.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <new>
+
+#include "workbook/CompoundFile.h"
+#include "workbook/SheetSource.h"
+#include "workbook/WorkbookErrors.h"
+
+namespace quorvix {
+namespace {
+
+constexpr const char* kNotAWorkbook = "no es un libro de Excel (.xls o .xlsx)";
+
+enum class Container { Zip, Compound, Other };
+
+Container Sniff(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw WorkbookError(file, std::string("no se puede abrir el archivo (") + std::strerror(errno) + ")");
+  unsigned char head[8] = {};
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  std::size_t got = static_cast<std::size_t>(in.gcount());
+  if (got >= 4 && head[0] == 'P' && head[1] == 'K' &&
+      ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6)))
+    return Container::Zip;
+  if (got == 8 && std::memcmp(head, CompoundFile::kSignature, 8) == 0) return Container::Compound;
+  return Container::Other;
+}
+
+std::unique_ptr<SheetSource> OpenCompound(const std::filesystem::path& file) {
+  try {
+    CompoundFile compound(file);
+    // An .xlsx protected by a password is an encrypted package inside a compound file.
+    if (compound.HasStream("EncryptionInfo") || compound.HasStream("EncryptedPackage"))
+      throw WorkbookError(file, "el libro está protegido con contraseña (cifrado)");
+    auto stream = compound.ReadStream("Workbook");
+    if (!stream) stream = compound.ReadStream("Book");
+    if (!stream) throw WorkbookError(file, kNotAWorkbook);
+    return OpenXls(file, std::move(*stream));
+  } catch (const CompoundFileDamage& damage) {
+    throw WorkbookError(file, std::string("el archivo .xls está dañado (") + damage.what() + ")");
+  }
+}
+
+// Runs a read; running out of memory, or into the 4 GB limit of a sheet's texts, is a
+// workbook that cannot be read too.
+template <typename Read>
+auto Guarded(const std::filesystem::path& file, Read read) -> decltype(read()) {
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    throw WorkbookError(file, "no hay memoria suficiente para leerlo");
+  } catch (const std::length_error&) {
+    throw WorkbookError(file, "tiene más texto del que se puede leer");
+  } catch (const CellTextTooLong& tooLong) {
+    throw WorkbookError(file, tooLong.what());
+  }
+}
+
+}  // namespace
+
+Workbook::Workbook(std::filesystem::path file, WorkbookFormat format, TextForms forms,
+                   std::unique_ptr<SheetSource> source)
+    : file_(std::move(file)), format_(format), forms_(std::move(forms)), source_(std::move(source)) {
+  active_ = std::make_unique<Worksheet>(source_->ReadSheet(source_->ActiveIndex(), forms_));
+}
+
+Workbook::Workbook(Workbook&&) noexcept = default;
+Workbook& Workbook::operator=(Workbook&&) noexcept = default;
+Workbook::~Workbook() = default;
+
+Workbook Workbook::Open(const std::filesystem::path& file, TextForms forms) {
+  std::error_code error;
+  std::filesystem::file_status status = std::filesystem::status(file, error);
+  if (!std::filesystem::exists(status)) throw WorkbookError(file, "el archivo no existe");
+  if (std::filesystem::is_directory(status)) throw WorkbookError(file, "es una carpeta, no un archivo");
+  // A pipe or a device would be waited on for ever, or read without end.
+  if (!std::filesystem::is_regular_file(status)) throw WorkbookError(file, "no es un archivo normal");
+  return Guarded(file, [&] {
+    switch (Sniff(file)) {
+      case Container::Zip: return Workbook(file, WorkbookFormat::Xlsx, std::move(forms), OpenXlsx(file));
+      case Container::Compound: return Workbook(file, WorkbookFormat::Xls, std::move(forms), OpenCompound(file));
+      case Container::Other: break;
+    }
+    throw WorkbookError(file, kNotAWorkbook);
+  });
+}
+
+const std::vector<std::string>& Workbook::SheetNames() const { return source_->SheetNames(); }
+
+std::size_t Workbook::ActiveSheetIndex() const { return source_->ActiveIndex(); }
+
+Worksheet Workbook::ReadSheet(std::string_view name) const {
+  const std::vector<std::string>& names = source_->SheetNames();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return Guarded(file_, [&] { return source_->ReadSheet(i, forms_); });
+  throw WorkbookError(file_, "no tiene ninguna hoja llamada \"" + std::string(name) + "\"");
+}
+
+}  // namespace quorvix

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "workbook/TextForms.h"
+#include "workbook/Worksheet.h"
+
+namespace quorvix {
+
+class SheetSource;
+
+enum class WorkbookFormat { Xls, Xlsx };
+
+// A workbook file opened for reading: .xls (Excel 97-2003, and Excel 95) or .xlsx, told
+// apart by content rather than by name. The file is only read, never changed or locked;
+// other programs may read it meanwhile.
+//
+//   Workbook book = Workbook::Open(path);          // throws WorkbookError
+//   const Worksheet& sheet = book.ActiveSheet();
+//   Region extent = sheet.CurrentRegion();         // N = extent.rows, C = extent.columns
+//   std::string name = sheet.Text(r, 3);
+class Workbook {
+public:
+  // Reads the workbook's sheet list and its active sheet whole. The forms give cells their
+  // text form; by default those of the environment's locale.
+  static Workbook Open(const std::filesystem::path& file, TextForms forms = TextForms::FromEnvironment());
+
+  Workbook(Workbook&&) noexcept;
+  Workbook& operator=(Workbook&&) noexcept;
+  ~Workbook();
+
+  const std::filesystem::path& File() const noexcept { return file_; }
+  WorkbookFormat Format() const noexcept { return format_; }
+  // All sheets in tab order, charts included.
+  const std::vector<std::string>& SheetNames() const;
+  std::size_t ActiveSheetIndex() const;
+  // The sheet that is active when the workbook opens (its window's active tab).
+  const Worksheet& ActiveSheet() const noexcept { return *active_; }
+  // Any other sheet by name, read on request.
+  Worksheet ReadSheet(std::string_view name) const;
+
+private:
+  Workbook(std::filesystem::path file, WorkbookFormat format, TextForms forms, std::unique_ptr<SheetSource> source);
+
+  std::filesystem::path file_;
+  WorkbookFormat format_;
+  TextForms forms_;
+  std::unique_ptr<SheetSource> source_;
+  std::unique_ptr<Worksheet> active_;
+};
+
+}  // namespace quorvix
