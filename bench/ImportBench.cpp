@@ -216,7 +216,7 @@ void Print(const char* mode, const Measure& m, const Floors& floors) {
               "(server work %.2f ms/row) %5.2f x call floor %5.2f x statement floor %6.1f MB peak\n",
               mode, m.rows, m.stored, m.seconds, m.rows / m.seconds, perRow * 1000, statements,
               m.serverSeconds * 1000 / m.rows, perRow / (statements * floors.call),
-              perRow / (statements * floors.statement), m.peakKb / 1024.0);
+              perRow / (statements * floors.statement), static_cast<double>(m.peakKb) / 1024.0);
 }
 
 }  // namespace

@@ -81,11 +81,13 @@ int ReadOne(const char* file) {
               textBytes);
   std::printf("  open %.2f s, reading the cells %.2f s; wall %.2f s, CPU %.2f s (open %.2f s)\n", Seconds(t1 - t0),
               Seconds(t2 - t1), wall, cpu, cpu1 - cpu0);
-  std::printf("  %.2f million cells/s by wall clock, %.2f million cells/s by CPU time\n", cells / wall / 1e6,
-              cells / cpu / 1e6);
+  const double cellCount = static_cast<double>(cells);
+  std::printf("  %.2f million cells/s by wall clock, %.2f million cells/s by CPU time\n", cellCount / wall / 1e6,
+              cellCount / cpu / 1e6);
   std::printf("  peak memory %.1f MB (%.1f MB above the program's own); cell data %.1f MB; ratio %.2f\n",
-              peak / 1024.0, held / 1048576.0, data / 1048576.0, held / static_cast<double>(data));
-  std::printf("  the sheet's cells and indexes: %.1f MB\n", sheet.MemoryBytes() / 1048576.0);
+              static_cast<double>(peak) / 1024.0, held / 1048576.0, static_cast<double>(data) / 1048576.0,
+              held / static_cast<double>(data));
+  std::printf("  the sheet's cells and indexes: %.1f MB\n", static_cast<double>(sheet.MemoryBytes()) / 1048576.0);
   return 0;
 }
 

@@ -41,7 +41,7 @@ std::optional<int> WholeNumber(const std::string& text) {
 
 std::string IdList(const std::vector<ListEntry>& entries, const std::vector<int>& rows) {
   std::string text;
-  for (int row : rows) text += (text.empty() ? "" : ", ") + std::to_string(entries[row].id);
+  for (int row : rows) text += (text.empty() ? "" : ", ") + std::to_string(entries[static_cast<std::size_t>(row)].id);
   return text;
 }
 
@@ -79,8 +79,9 @@ int FindRow(const std::vector<ListEntry>& entries, const std::string& wanted, bo
     std::vector<int> others;
     std::copy_if(found.begin(), found.end(), std::back_inserter(others), [&](int row) { return row != *idRow; });
     if (others.empty()) return *idRow;
-    const std::string id = std::to_string(entries[*idRow].id);
-    throw UsageError(labels.what + " \"" + text + "\" es el id de \"" + entries[*idRow].name +
+    const ListEntry& withId = entries[static_cast<std::size_t>(*idRow)];
+    const std::string id = std::to_string(withId.id);
+    throw UsageError(labels.what + " \"" + text + "\" es el id de \"" + withId.name +
                      "\" y el nombre del id " + IdList(entries, others) + "; indique cuál con " + labels.idOption +
                      " (" + id + " o " + IdList(entries, others) + ").");
   }

@@ -91,7 +91,8 @@ void ProgressReport::DrawBar(bool force) {
   if (!force && barShown_ && now - drawn_ < RedrawEvery) return;
   drawn_ = now;
   const int filled = static_cast<int>(static_cast<long long>(done_) * BarWidth / total_);
-  errors_ << "\r[" << std::string(filled, '#') << std::string(BarWidth - filled, '.') << "] " << Figures()
+  errors_ << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
+          << std::string(static_cast<std::size_t>(BarWidth - filled), '.') << "] " << Figures()
           << "\033[K" << std::flush;
   barShown_ = true;
 }

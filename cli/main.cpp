@@ -30,7 +30,7 @@ public:
   StopSignals() {
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
-    action.sa_flags = SA_RESETHAND;
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &savedInt_);
     sigaction(SIGTERM, &action, &savedTerm_);
@@ -50,7 +50,7 @@ private:
 // Characters, not bytes, so that accented labels line up.
 std::string Padded(const std::string& text, std::size_t width) {
   std::size_t characters = 0;
-  for (unsigned char c : text) characters += (c & 0xC0) != 0x80;
+  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return text + std::string(width > characters ? width - characters : 1, ' ');
 }
 

@@ -4,16 +4,22 @@
 
 namespace quorvix {
 
+namespace {
+
+std::size_t Index(int row) { return static_cast<std::size_t>(row); }
+
+}  // namespace
+
 std::vector<int> CategoryParentRows(const std::vector<TCategoryRow>& rows) {
   const int count = static_cast<int>(rows.size());
   std::unordered_map<int, int> rowById;
-  for (int i = 0; i < count; ++i) rowById.emplace(rows[i].id, i);
+  for (int i = 0; i < count; ++i) rowById.emplace(rows[Index(i)].id, i);
 
   std::vector<int> parent(rows.size(), -1);
   for (int i = 0; i < count; ++i) {
-    if (!rows[i].parentId) continue;
-    auto found = rowById.find(*rows[i].parentId);
-    if (found != rowById.end()) parent[i] = found->second;
+    if (!rows[Index(i)].parentId) continue;
+    auto found = rowById.find(*rows[Index(i)].parentId);
+    if (found != rowById.end()) parent[Index(i)] = found->second;
   }
 
   // A row is on a cycle when following its parents leads back to it. Those rows lose
@@ -24,22 +30,22 @@ std::vector<int> CategoryParentRows(const std::vector<TCategoryRow>& rows) {
   for (int start = 0; start < count; ++start) {
     std::vector<int> path;
     int row = start;
-    while (row >= 0 && mark[row] == Mark::unseen) {
-      mark[row] = Mark::walking;
+    while (row >= 0 && mark[Index(row)] == Mark::unseen) {
+      mark[Index(row)] = Mark::walking;
       path.push_back(row);
-      row = parent[row];
+      row = parent[Index(row)];
     }
-    if (row >= 0 && mark[row] == Mark::walking) {
+    if (row >= 0 && mark[Index(row)] == Mark::walking) {
       for (int at = row;;) {
-        onCycle[at] = true;
-        at = parent[at];
+        onCycle[Index(at)] = true;
+        at = parent[Index(at)];
         if (at == row) break;
       }
     }
-    for (int visited : path) mark[visited] = Mark::done;
+    for (int visited : path) mark[Index(visited)] = Mark::done;
   }
   for (int i = 0; i < count; ++i) {
-    if (onCycle[i]) parent[i] = -1;
+    if (onCycle[Index(i)]) parent[Index(i)] = -1;
   }
   return parent;
 }

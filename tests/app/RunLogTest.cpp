@@ -249,6 +249,6 @@ TEST_P(RunLogTimestamp, ShortDateThenTimeUnlessMidnight) {
 
 INSTANTIATE_TEST_SUITE_P(Locales, RunLogTimestamp,
                          ::testing::Values(std::pair{"C.UTF-8", "12/14/26"}, std::pair{"es_CO.UTF-8", "14/12/26"}),
-                         [](const auto& info) { return info.index == 0 ? std::string("C") : std::string("es_CO"); });
+                         [](const auto& test) { return test.index == 0 ? std::string("C") : std::string("es_CO"); });
 
 }  // namespace

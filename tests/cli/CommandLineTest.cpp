@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"PasswordVariableUnset",
                      {"--password-env", "QUORVIX_TEST_UNSET_VARIABLE", "--project", "1"},
                      "La variable de entorno que nombra --password-env no está definida"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test) { return std::string(test.param.what); });
 
 struct WizardCheck {
   const char* what;
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         WizardCheck{"BlankServerAndWorkbook",
                     {"--engine", "ORACLE", "--server", " \t "},
                     "El TNS es requerido"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test) { return std::string(test.param.what); });
 
 // A password put on the command line by mistake is refused without being repeated.
 TEST(CommandLine, APasswordGivenByMistakeIsNotRepeated) {

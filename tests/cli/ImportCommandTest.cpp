@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         TargetChoice{"CategoryOfAnotherProject", "2", "Portátiles",
                      "La categoría \"Portátiles\" no está en la lista; --list-categories 2"},
         TargetChoice{"NoCategory", "1", nullptr, "Error: La categoría es requerida"}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& test) { return std::string(test.param.what); });
 
 // A number that is one project's id and another's name names neither: --project-id (or
 // the name of the other) says which.

@@ -11,7 +11,7 @@ namespace {
 
 class NextSequenceValueTest : public ::testing::TestWithParam<std::string> {};
 INSTANTIATE_TEST_SUITE_P(Engines, NextSequenceValueTest, ::testing::Values("SQL", "ORACLE"),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& test) { return test.param; });
 
 TEST_P(NextSequenceValueTest, HandsOutTheDatabaseValues) {
   test::FreshDatabase db;

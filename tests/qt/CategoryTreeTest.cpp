@@ -36,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"a chain leading into a cycle keeps its links",
                  {Child(4, 1), Child(1, 2), Child(2, 3), Child(3, 1)}, {1, -1, -1, -1}},
         TreeCase{"a repeated id: the first row is the parent", {Root(7), Root(7), Child(8, 7)}, {-1, -1, 0}}),
-    [](const testing::TestParamInfo<TreeCase>& info) {
-      std::string name = info.param.what;
+    [](const testing::TestParamInfo<TreeCase>& test) {
+      std::string name = test.param.what;
       for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       }

@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         MissingEntryCase{"SqlServerAndFileEmpty", "SQL", "  ", "cmdb", "", DatabaseAndServer},
         MissingEntryCase{"OracleTnsEmpty", "ORACLE", "", "cmdb", "/tmp/libro.xls", "El TNS es requerido"},
         MissingEntryCase{"OracleFileEmpty", "ORACLE", "cmdb", "", "  ", FileName}),
-    [](const testing::TestParamInfo<MissingEntryCase>& info) { return std::string(info.param.what); });
+    [](const testing::TestParamInfo<MissingEntryCase>& test) { return std::string(test.param.what); });
 
 TEST(WindowErrorBoxTest, MissingEntryOpensTheErrorBox) {
   test::Application();

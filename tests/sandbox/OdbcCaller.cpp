@@ -59,12 +59,12 @@ std::vector<SQLWCHAR> Wide(const std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     char32_t point;
-    int extra;
+    std::size_t extra;
     if (c < 0x80) { point = c; extra = 0; }
     else if (c < 0xE0) { point = c & 0x1F; extra = 1; }
     else if (c < 0xF0) { point = c & 0x0F; extra = 2; }
     else { point = c & 0x07; extra = 3; }
-    for (int k = 1; k <= extra && i + k < text.size(); ++k) {
+    for (std::size_t k = 1; k <= extra && i + k < text.size(); ++k) {
       point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     }
     i += 1 + extra;
@@ -144,7 +144,7 @@ OdbcCaller::Outcome OdbcCaller::Call(
     auto it = std::find_if(described.begin(), described.end(),
                            [&](const Described& d) { return Lower(d.name) == Lower(name); });
     if (it == described.end()) throw std::invalid_argument(procedure + " has no parameter " + name);
-    auto& slot = slots[it - described.begin()];
+    auto& slot = slots[static_cast<std::size_t>(it - described.begin())];
     slot.indicator = value ? SQL_NTS : SQL_NULL_DATA;
     if (value) std::copy(value->begin(), value->end(), slot.buffer.begin());
   }
@@ -154,7 +154,7 @@ OdbcCaller::Outcome OdbcCaller::Call(
   for (std::size_t i = 0; i < described.size(); ++i) {
     sql += i ? ",?" : "?";
     const bool output = described[i].kind != SQL_PARAM_INPUT;
-    const SQLSMALLINT type = described[i].dataType != 0 ? described[i].dataType : SQL_VARCHAR;
+    const auto type = static_cast<SQLSMALLINT>(described[i].dataType != 0 ? described[i].dataType : SQL_VARCHAR);
     const bool character = type == SQL_VARCHAR || type == SQL_CHAR || type == SQL_LONGVARCHAR ||
                            type == SQL_WVARCHAR || type == SQL_WCHAR || type == SQL_WLONGVARCHAR;
     Check(SQLBindParameter(stmt.handle, static_cast<SQLUSMALLINT>(i + 1),
@@ -180,14 +180,14 @@ OdbcCaller::Outcome OdbcCaller::Call(
     for (SQLSMALLINT c = 1; first && c <= columns; ++c) {
       char name[128];
       SQLSMALLINT length;
-      SQLDescribeCol(stmt.handle, c, reinterpret_cast<SQLCHAR*>(name), sizeof name, &length,
+      SQLDescribeCol(stmt.handle, static_cast<SQLUSMALLINT>(c), reinterpret_cast<SQLCHAR*>(name), sizeof name, &length,
                      nullptr, nullptr, nullptr, nullptr);
       outcome.columns.emplace_back(name);
     }
     while (SQL_SUCCEEDED(SQLFetch(stmt.handle))) {
       if (!first) continue;
       auto& row = outcome.rows.emplace_back();
-      for (SQLSMALLINT c = 1; c <= columns; ++c) row.push_back(Text(stmt.handle, c));
+      for (SQLSMALLINT c = 1; c <= columns; ++c) row.push_back(Text(stmt.handle, static_cast<SQLUSMALLINT>(c)));
     }
   } while (SQL_SUCCEEDED(SQLMoreResults(stmt.handle)));
   Check(SQLEndTran(SQL_HANDLE_DBC, handles_->dbc, SQL_COMMIT), SQL_HANDLE_DBC, handles_->dbc,
@@ -228,7 +228,7 @@ std::vector<std::vector<std::optional<std::string>>> OdbcCaller::Query(
   SQLNumResultCols(stmt.handle, &columns);
   while (columns > 0 && SQL_SUCCEEDED(SQLFetch(stmt.handle))) {
     auto& row = rows.emplace_back();
-    for (SQLSMALLINT c = 1; c <= columns; ++c) row.push_back(Text(stmt.handle, c));
+    for (SQLSMALLINT c = 1; c <= columns; ++c) row.push_back(Text(stmt.handle, static_cast<SQLUSMALLINT>(c)));
   }
   Check(SQLEndTran(SQL_HANDLE_DBC, handles_->dbc, SQL_COMMIT), SQL_HANDLE_DBC, handles_->dbc,
         "commit");

@@ -86,7 +86,7 @@ CallResult ProcedureCaller::Call(const std::string& procedure,
     if (it == parameters.end()) {
       throw std::invalid_argument(procedure + " has no parameter " + name);
     }
-    values[it - parameters.begin()] = value;
+    values[static_cast<std::size_t>(it - parameters.begin())] = value;
   }
 
   std::string sql = "CALL " + Lower(procedure) + "(";
@@ -164,7 +164,7 @@ int CallResult::OutInt(const std::string& name) const {
 Value CallResult::Cell(std::size_t row, const std::string& column) const {
   auto it = std::find(columns.begin(), columns.end(), column);
   if (it == columns.end()) throw std::out_of_range("no column " + column);
-  return rows.at(row).at(it - columns.begin());
+  return rows.at(row).at(static_cast<std::size_t>(it - columns.begin()));
 }
 
 std::vector<std::string> CallResult::ColumnValues(const std::string& column) const {

@@ -46,14 +46,14 @@ TEST(SandboxSmoke, ProcedureReturnsOutputsAndRefcursorThroughOdbc) {
   SQLSetEnvAttr(env.handle, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
   Handle dbc(SQL_HANDLE_DBC, env.handle);
   auto cs = db.OdbcConnectionString();
-  ODBC_OK(SQLDriverConnect(dbc.handle, nullptr, (SQLCHAR*)cs.c_str(), SQL_NTS, nullptr, 0,
+  ODBC_OK(SQLDriverConnect(dbc.handle, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(cs.c_str())), SQL_NTS, nullptr, 0,
                            nullptr, SQL_DRIVER_NOPROMPT),
           dbc);
   SQLSetConnectAttr(dbc.handle, SQL_ATTR_AUTOCOMMIT,
                     reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
 
   Handle stmt(SQL_HANDLE_STMT, dbc.handle);
-  ODBC_OK(SQLProcedureColumns(stmt.handle, nullptr, 0, nullptr, 0, (SQLCHAR*)"prc_smoke",
+  ODBC_OK(SQLProcedureColumns(stmt.handle, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(const_cast<char*>("prc_smoke")),
                               SQL_NTS, nullptr, 0),
           stmt);
   std::vector<std::pair<std::string, int>> described;
@@ -87,14 +87,14 @@ TEST(SandboxSmoke, ProcedureReturnsOutputsAndRefcursorThroughOdbc) {
                    sizeof msg, &msgInd);
   SQLBindParameter(stmt.handle, 5, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 63, 0, cursor,
                    sizeof cursor, &curInd);
-  ODBC_OK(SQLExecDirect(stmt.handle, (SQLCHAR*)"CALL prc_smoke(?,?,?,?,?)", SQL_NTS), stmt);
+  ODBC_OK(SQLExecDirect(stmt.handle, reinterpret_cast<SQLCHAR*>(const_cast<char*>("CALL prc_smoke(?,?,?,?,?)")), SQL_NTS), stmt);
 
   SQLSMALLINT columns = 0;
   SQLNumResultCols(stmt.handle, &columns);
   ASSERT_EQ(columns, 2);
   char column[64];
   SQLSMALLINT length;
-  SQLDescribeCol(stmt.handle, 1, (SQLCHAR*)column, sizeof column, &length, nullptr, nullptr,
+  SQLDescribeCol(stmt.handle, 1, reinterpret_cast<SQLCHAR*>(column), sizeof column, &length, nullptr, nullptr,
                  nullptr, nullptr);
   EXPECT_STREQ(column, "FL_INT_ID");
   std::vector<std::string> names;

@@ -28,7 +28,7 @@ protected:
 
   void SetUp() override {
     SheetCells cells;
-    int column = 1;
+    std::uint32_t column = 1;
     for (const CellValue& value : values_) cells.Add(kRow, column++, value);
     sheet_ = std::make_unique<Worksheet>("Datos", std::move(cells), test::SpanishForms());
   }

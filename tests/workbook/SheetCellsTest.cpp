@@ -12,7 +12,7 @@ namespace {
 
 SheetCells Filled(const std::vector<std::pair<int, int>>& addresses) {
   SheetCells cells;
-  for (auto [row, column] : addresses) cells.AddText(row, column, "x");
+  for (auto [row, column] : addresses) cells.AddText(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column), "x");
   cells.Finish();
   return cells;
 }

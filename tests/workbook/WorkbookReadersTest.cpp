@@ -183,8 +183,8 @@ TEST_P(BothReaders, ReadTheSheet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, BothReaders, ::testing::ValuesIn(ReaderCases()),
-                         [](const ::testing::TestParamInfo<ReaderCase>& info) {
-                           return info.param.sheet.name + (info.param.extension == ".xls" ? "_xls" : "_xlsx");
+                         [](const ::testing::TestParamInfo<ReaderCase>& test) {
+                           return test.param.sheet.name + (test.param.extension == ".xls" ? "_xls" : "_xlsx");
                          });
 
 class EachFormat : public ::testing::TestWithParam<std::string> {};
@@ -285,7 +285,7 @@ TEST_P(EachFormat, DamagedCopiesGiveAWorkbookErrorOrASheet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EachFormat, ::testing::Values(".xls", ".xlsx"),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param.substr(1); });
+                         [](const ::testing::TestParamInfo<std::string>& test) { return test.param.substr(1); });
 
 struct BadFile {
   std::string file;
@@ -331,8 +331,8 @@ TEST(BadFile, TextsOutOfProportionToTheFileAreRefused) {
                     "spreadsheetml/2006/main\">";
   for (int i = 0; i < 200000; ++i) xml += "<si><t>" + std::string(200, 'a') + std::to_string(i) + "</t></si>";
   xml += "</sst>";
-  int error = 0;
-  zip_t* archive = zip_open(file.c_str(), 0, &error);
+  int zipError = 0;
+  zip_t* archive = zip_open(file.c_str(), 0, &zipError);
   ASSERT_NE(archive, nullptr);
   zip_source_t* source = zip_source_buffer(archive, xml.data(), xml.size(), 0);
   ASSERT_GE(zip_file_add(archive, "xl/sharedStrings.xml", source, ZIP_FL_OVERWRITE), 0);
@@ -385,8 +385,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"long_shared.xlsx", "el texto compartido número 1 pasa de 32767 caracteres"},
         BadFile{"chart_active.xlsx", kNotAWorksheet},
         BadFile{"chart_active.xls", kNotAWorksheet}),
-    [](const ::testing::TestParamInfo<BadFile>& info) {
-      std::string name = info.param.file.empty() ? "folder" : info.param.file;
+    [](const ::testing::TestParamInfo<BadFile>& test) {
+      std::string name = test.param.file.empty() ? "folder" : test.param.file;
       for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return name;
