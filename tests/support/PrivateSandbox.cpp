@@ -33,21 +33,27 @@ int FreePort() {
 }  // namespace
 
 PrivateSandbox::PrivateSandbox() : settings_(SandboxSettings::FromEnvironment()) {
-  char pattern[] = "/tmp/quorvix-cmdb-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("no folder for a private sandbox");
-  folder_ = pattern;
   settings_.port = std::to_string(FreePort());
+  // Under root the script keeps a cluster a port in the postgres user's home.
+  if (geteuid() != 0) {
+    char pattern[] = "/tmp/quorvix-cmdb-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("no folder for a private sandbox");
+    folder_ = pattern;
+  }
 }
 
 PrivateSandbox::~PrivateSandbox() {
-  Run("stop");
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
+  Run("remove");
+  if (!folder_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
 }
 
 int PrivateSandbox::Run(const std::string& command, std::string* output) const {
-  std::string line = "QUORVIX_SANDBOX_DIR='" + folder_ + "/cluster' QUORVIX_SANDBOX_PORT=" + settings_.port +
-                     " '" QUORVIX_SOURCE_DIR "/sandbox/cmdb' " + command + " 2>&1";
+  std::string line = (folder_.empty() ? std::string() : "QUORVIX_SANDBOX_DIR='" + folder_ + "/cluster' ") +
+                     "QUORVIX_SANDBOX_PORT=" + settings_.port + " '" QUORVIX_SOURCE_DIR "/sandbox/cmdb' " + command +
+                     " 2>&1";
   FILE* pipe = popen(line.c_str(), "r");
   if (pipe == nullptr) return -1;
   std::string text;
