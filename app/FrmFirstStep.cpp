@@ -1,5 +1,7 @@
 #include "app/FrmFirstStep.h"
 
+#include "app/ChooserRows.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -112,6 +114,13 @@ void TFrmWizard::FormClose() {
   ExcelApp.reset();
 }
 
+bool TFrmWizard::Connected() const {
+  const auto& connection = TDBManager::Instance().GetConnection();
+  return connection && connection->Connected();
+}
+
+void TFrmWizard::Disconnect() { TDBManager::Release(); }
+
 void TFrmWizard::SetPageIndex(int index) {
   if (index < 0 || index >= PageCount || index == pageIndex_) {
     return;
@@ -153,7 +162,7 @@ void TFrmWizard::BtNextClick() {
     ConnectionString = BuildConnectionString(engine);
     TDBManager::Instance().Connect(ConnectionString, engine);
     dtsProject = TCatalogueProjects::Instance().GetProjects();
-    view_.ProjectsChanged(dtsProject.rows);
+    view_.ProjectsChanged(ReadProjectRows(dtsProject.rows));
   } else if (pageIndex_ == 2) {
     if (Trimmed(Control::dbltvCategory).empty()) {
       view_.ShowError("La categoría es requerida");
@@ -227,7 +236,7 @@ void TFrmWizard::cxelCBProjectPropertiesEditValueChanged() {
   if (Importing) return;
   ProjectId = dtsProject.Rows().FieldByName("FL_INT_ID").AsInteger();
   dtsCategory = TCategoryItemCatalogue::Instance().GetCategoriesByProject(ProjectId);
-  view_.CategoriesChanged(dtsCategory.rows);
+  view_.CategoriesChanged(ReadCategoryRows(dtsCategory.rows));
 }
 
 void TFrmWizard::ChooseCategory(int row) {

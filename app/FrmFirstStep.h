@@ -70,6 +70,10 @@ public:
   // Event handlers the window calls.
   void FormCreate();
   void FormClose();
+  // Whether the wizard holds an open connection to the CMDB.
+  bool Connected() const;
+  // Closes the wizard's connections and lets go of the database manager.
+  void Disconnect();
   void NotebookStepsPageChanged();
   void BtBackClick();
   void BtNextClick();

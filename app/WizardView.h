@@ -2,10 +2,22 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quorvix {
 
-class TDataSet;
+// One row of the project list as the project chooser shows it.
+struct TProjectRow {
+  int id = 0;
+  std::string name;
+};
+
+// One row of the category list as the category tree shows it.
+struct TCategoryRow {
+  int id = 0;
+  std::optional<int> parentId;  // empty for a top-level category
+  std::string name;
+};
 
 // The controls of the wizard window that its logic reads or changes.
 enum class Control {
@@ -54,9 +66,10 @@ public:
   virtual std::optional<std::string> OpenFileDialog(const std::string& filter,
                                                     const std::string& defaultExtension) = 0;
 
-  // The lists behind the project and category choosers were replaced (or emptied).
-  virtual void ProjectsChanged(const TDataSet* projects) = 0;
-  virtual void CategoriesChanged(const TDataSet* categories) = 0;
+  // The lists behind the project and category choosers were replaced (or emptied), in
+  // their order: the wizard's row numbers (ChooseProject, ChooseCategory) follow it.
+  virtual void ProjectsChanged(const std::vector<TProjectRow>& projects) = 0;
+  virtual void CategoriesChanged(const std::vector<TCategoryRow>& categories) = 0;
 
   virtual void SetProgressMax(int maximum) = 0;
   virtual void SetProgressPosition(int position) = 0;

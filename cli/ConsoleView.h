@@ -40,8 +40,8 @@ public:
   void ShowError(const std::string& text) override;
   bool AskYesNo(const std::string& text) override;
   std::optional<std::string> OpenFileDialog(const std::string&, const std::string&) override { return std::nullopt; }
-  void ProjectsChanged(const TDataSet* projects) override { projects_ = projects; }
-  void CategoriesChanged(const TDataSet* categories) override { categories_ = categories; }
+  void ProjectsChanged(const std::vector<TProjectRow>& projects) override { projects_ = projects; }
+  void CategoriesChanged(const std::vector<TCategoryRow>& categories) override { categories_ = categories; }
   void SetProgressMax(int maximum) override { progress_.Start(maximum); }
   void SetProgressPosition(int position) override;
   void SetAnimating(bool) override {}
@@ -51,8 +51,8 @@ public:
   int Page() const { return page_; }
   bool Closed() const { return closed_; }
   const std::vector<std::string>& Errors() const { return errors_; }
-  const TDataSet* ShownProjects() const { return projects_; }
-  const TDataSet* ShownCategories() const { return categories_; }
+  const std::vector<TProjectRow>& ShownProjects() const { return projects_; }
+  const std::vector<TCategoryRow>& ShownCategories() const { return categories_; }
 
 private:
   ProgressReport& progress_;
@@ -63,8 +63,8 @@ private:
   int page_ = -1;
   bool closed_ = false;
   std::vector<std::string> errors_;
-  const TDataSet* projects_ = nullptr;
-  const TDataSet* categories_ = nullptr;
+  std::vector<TProjectRow> projects_;
+  std::vector<TCategoryRow> categories_;
 };
 
 }  // namespace quorvix::cli

@@ -1,17 +1,6 @@
 #include "cli/HeadlessWizard.h"
 
-#include "db/DBManagerClass.h"
-
 namespace quorvix::cli {
-
-namespace {
-
-bool Connected() {
-  const auto& connection = TDBManager::Instance().GetConnection();
-  return connection && connection->Connected();
-}
-
-}  // namespace
 
 HeadlessWizard::HeadlessWizard(ConsoleView& view, TWizardEnvironment environment)
     : view_(view), wizard_(view, std::move(environment)) {
@@ -22,7 +11,7 @@ HeadlessWizard::HeadlessWizard(ConsoleView& view, TWizardEnvironment environment
 
 HeadlessWizard::~HeadlessWizard() {
   view_.CloseWindow();
-  TDBManager::Release();
+  wizard_.Disconnect();
 }
 
 HeadlessWizard::Outcome HeadlessWizard::Press(const std::function<void()>& handler) {
@@ -51,18 +40,14 @@ int HeadlessWizard::Connect(const Options& options, const std::string& password,
   // The connection string holds the password now; the entry need not.
   view_.Type(Control::dxEditPassword, "");
   if (outcome == Outcome::Raised) {
-    return Connected() ? ExitRunError : ExitConnectionFailed;
+    return wizard_.Connected() ? ExitRunError : ExitConnectionFailed;
   }
   return wizard_.PageIndex() == 2 ? ExitDone : ExitBadArguments;
 }
 
-std::vector<ListEntry> HeadlessWizard::Projects() const {
-  return view_.ShownProjects() ? ReadProjects(*view_.ShownProjects()) : std::vector<ListEntry>{};
-}
+std::vector<ListEntry> HeadlessWizard::Projects() const { return ListOf(view_.ShownProjects()); }
 
-std::vector<ListEntry> HeadlessWizard::Categories() const {
-  return view_.ShownCategories() ? ReadCategories(*view_.ShownCategories()) : std::vector<ListEntry>{};
-}
+std::vector<ListEntry> HeadlessWizard::Categories() const { return ListOf(view_.ShownCategories()); }
 
 int HeadlessWizard::ChooseProject(const std::string& wanted, bool byId) {
   const int row = FindRow(Projects(), wanted, byId, {"El proyecto", "--list-projects", "--project-id"});

@@ -6,30 +6,11 @@
 
 #include "cli/CommandLine.h"
 #include "app/FrmFirstStep.h"
-#include "db/DataSet.h"
 #include "import/TextCompare.h"
 
 namespace quorvix::cli {
 
 namespace {
-
-std::vector<ListEntry> ReadList(const TDataSet& source, const char* idColumn, const char* parentColumn,
-                                const char* nameColumn) {
-  // A copy of its own, so the wizard's current row stays where the wizard put it.
-  TDataSet rows;
-  rows.CopyFrom(source);
-  std::vector<ListEntry> entries;
-  for (rows.First(); !rows.Eof(); rows.Next()) {
-    ListEntry entry;
-    entry.id = rows.FieldByName(idColumn).AsInteger();
-    if (parentColumn != nullptr && !rows.FieldByName(parentColumn).IsNull()) {
-      entry.parentId = rows.FieldByName(parentColumn).AsInteger();
-    }
-    entry.name = rows.FieldByName(nameColumn).AsString();
-    entries.push_back(std::move(entry));
-  }
-  return entries;
-}
 
 std::optional<int> WholeNumber(const std::string& text) {
   int value = 0;
@@ -47,12 +28,18 @@ std::string IdList(const std::vector<ListEntry>& entries, const std::vector<int>
 
 }  // namespace
 
-std::vector<ListEntry> ReadProjects(const TDataSet& projects) {
-  return ReadList(projects, "FL_INT_ID", nullptr, "FL_STR_PROJECT_NAME");
+std::vector<ListEntry> ListOf(const std::vector<TProjectRow>& projects) {
+  std::vector<ListEntry> entries;
+  entries.reserve(projects.size());
+  for (const auto& project : projects) entries.push_back({project.id, std::nullopt, project.name});
+  return entries;
 }
 
-std::vector<ListEntry> ReadCategories(const TDataSet& categories) {
-  return ReadList(categories, "FL_INT_TYPE_ITEM_ID", "FL_INT_PARENT_ID", "FL_STR_TYPE_NAME");
+std::vector<ListEntry> ListOf(const std::vector<TCategoryRow>& categories) {
+  std::vector<ListEntry> entries;
+  entries.reserve(categories.size());
+  for (const auto& category : categories) entries.push_back({category.id, category.parentId, category.name});
+  return entries;
 }
 
 int FindRow(const std::vector<ListEntry>& entries, const std::string& wanted, bool byId, const ListLabels& labels) {

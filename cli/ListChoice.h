@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace quorvix {
-class TDataSet;
-}
+#include "app/WizardView.h"
 
 namespace quorvix::cli {
 
@@ -17,10 +15,10 @@ struct ListEntry {
   std::string name;
 };
 
-// The rows of the lists, in the order of the data set (the order the wizard's row numbers
-// follow). The data set itself is left as it was.
-std::vector<ListEntry> ReadProjects(const TDataSet& projects);
-std::vector<ListEntry> ReadCategories(const TDataSet& categories);
+// The rows of the lists the wizard showed, in their order (the order the wizard's row
+// numbers follow).
+std::vector<ListEntry> ListOf(const std::vector<TProjectRow>& projects);
+std::vector<ListEntry> ListOf(const std::vector<TCategoryRow>& categories);
 
 // How a list is named in messages: "El proyecto", the option that shows it, and the
 // option that names a row by its id alone.

@@ -154,12 +154,12 @@ std::optional<std::string> TWizardWindow::OpenFileDialog(const std::string& filt
   return std::nullopt;
 }
 
-void TWizardWindow::ProjectsChanged(const TDataSet* projects) { cxelCBProject->SetRows(ReadProjectRows(projects)); }
+void TWizardWindow::ProjectsChanged(const std::vector<TProjectRow>& projects) { cxelCBProject->SetRows(projects); }
 
-void TWizardWindow::CategoriesChanged(const TDataSet* categories) {
+void TWizardWindow::CategoriesChanged(const std::vector<TCategoryRow>& categories) {
   // A new tree starts with nothing chosen: a name left from the earlier list would not
   // match the list's current row, which is what the import takes.
-  dbltvCategory->SetRows(ReadCategoryRows(categories));
+  dbltvCategory->SetRows(categories);
 }
 
 void TWizardWindow::SetProgressMax(int maximum) {

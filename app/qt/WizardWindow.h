@@ -51,8 +51,8 @@ public:
   bool AskYesNo(const std::string& text) override;
   std::optional<std::string> OpenFileDialog(const std::string& filter,
                                             const std::string& defaultExtension) override;
-  void ProjectsChanged(const TDataSet* projects) override;
-  void CategoriesChanged(const TDataSet* categories) override;
+  void ProjectsChanged(const std::vector<TProjectRow>& projects) override;
+  void CategoriesChanged(const std::vector<TCategoryRow>& categories) override;
   void SetProgressMax(int maximum) override;
   void SetProgressPosition(int position) override;
   void SetAnimating(bool running) override;

@@ -32,8 +32,8 @@ public:
   bool AskYesNo(const std::string& text) override;
   std::optional<std::string> OpenFileDialog(const std::string& filter,
                                             const std::string& defaultExtension) override;
-  void ProjectsChanged(const TDataSet* projects) override { projects_ = projects; }
-  void CategoriesChanged(const TDataSet* categories) override { categories_ = categories; }
+  void ProjectsChanged(const std::vector<TProjectRow>& projects) override { projects_ = projects; }
+  void CategoriesChanged(const std::vector<TCategoryRow>& categories) override { categories_ = categories; }
   void SetProgressMax(int maximum) override { progressMax = maximum; }
   void SetProgressPosition(int position) override { progressPositions.push_back(position); }
   void SetAnimating(bool running) override { animating = running; }
@@ -44,8 +44,8 @@ public:
   bool Enabled(Control control) const;
   bool Visible(Control control) const;
   int ShownPage() const { return shownPage_; }
-  const TDataSet* ShownProjects() const { return projects_; }
-  const TDataSet* ShownCategories() const { return categories_; }
+  const std::vector<TProjectRow>& ShownProjects() const { return projects_; }
+  const std::vector<TCategoryRow>& ShownCategories() const { return categories_; }
 
   // The test's side: what the user types and answers.
   void Type(Control control, const std::string& text) { SetText(control, text); }
@@ -71,8 +71,8 @@ private:
   std::map<Control, std::string> texts_;
   int engineIndex_ = 0;
   int shownPage_ = -1;
-  const TDataSet* projects_ = nullptr;
-  const TDataSet* categories_ = nullptr;
+  std::vector<TProjectRow> projects_;
+  std::vector<TCategoryRow> categories_;
 };
 
 }  // namespace quorvix::test

@@ -92,8 +92,7 @@ TEST(WizardPages, ConnectionStringsCarryTrimmedEntriesAndQuoteSeparators) {
                 s.user + "/" + s.password + "@" + s.host + ":" + s.port + ":" + h.Db().Name());
     }
     EXPECT_EQ(h.View().GetText(Control::lblStepCount), "Paso 3  de 3");
-    ASSERT_NE(h.View().ShownProjects(), nullptr);
-    EXPECT_EQ(h.View().ShownProjects()->RecordCount(), 3);
+    EXPECT_EQ(h.View().ShownProjects().size(), 3u);
   }
 
   // A password holding the forms' separators cannot add settings to the string.
@@ -138,7 +137,6 @@ TEST(WizardPages, BackNextCategoryCheckAndFileDialog) {
   EXPECT_EQ(h.Wizard().PageIndex(), 2);
   ExpectButtons(view, {true, true, true, false});
 
-  auto* firstProjects = h.View().ShownProjects();
   h.Wizard().BtBackClick();
   EXPECT_EQ(h.Wizard().PageIndex(), 1);
   EXPECT_EQ(view.GetText(Control::lblStepCount), "Paso 2  de 3");
@@ -146,8 +144,7 @@ TEST(WizardPages, BackNextCategoryCheckAndFileDialog) {
   h.ClickNext();
   EXPECT_EQ(h.Wizard().PageIndex(), 2);
   EXPECT_NE(TDBManager::Instance().GetConnection().get(), firstConnection);
-  EXPECT_NE(h.View().ShownProjects(), nullptr);
-  (void)firstProjects;
+  EXPECT_EQ(h.View().ShownProjects().size(), 3u);
 
   h.Wizard().BtBackClick();
   view.fileDialogAnswer.reset();
@@ -164,12 +161,11 @@ TEST(WizardPages, ProjectChoiceLoadsItsCategoryTree) {
   h.Connect("SQL");
   h.Choose(1, 12);
   EXPECT_EQ(h.Wizard().GetProjectId(), 1);
-  ASSERT_NE(h.View().ShownCategories(), nullptr);
-  EXPECT_EQ(h.View().ShownCategories()->RecordCount(), 7);
+  EXPECT_EQ(h.View().ShownCategories().size(), 7u);
   EXPECT_EQ(h.View().GetText(Control::dbltvCategory), "Portátiles");
 
   h.Choose(3, -1);  // a project without categories
-  EXPECT_EQ(h.View().ShownCategories()->RecordCount(), 0);
+  EXPECT_TRUE(h.View().ShownCategories().empty());
 }
 
 }  // namespace

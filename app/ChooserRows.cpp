@@ -1,4 +1,4 @@
-#include "app/qt/ChooserRows.h"
+#include "app/ChooserRows.h"
 
 #include "db/DataSet.h"
 
