@@ -1,6 +1,7 @@
 #include "app/FrmFirstStep.h"
 
 #include "app/ChooserRows.h"
+#include "app/ConnectionFailure.h"
 
 #include <cstdio>
 #include <cstring>
@@ -160,7 +161,7 @@ void TFrmWizard::BtNextClick() {
       return;
     }
     ConnectionString = BuildConnectionString(engine);
-    TDBManager::Instance().Connect(ConnectionString, engine);
+    ConnectTo(engine);
     dtsProject = TCatalogueProjects::Instance().GetProjects();
     view_.ProjectsChanged(ReadProjectRows(dtsProject.rows));
   } else if (pageIndex_ == 2) {
@@ -184,6 +185,16 @@ void TFrmWizard::BtNextClick() {
   }
   if (!Importing) {
     SetPageIndex(pageIndex_ + 1);
+  }
+}
+
+void TFrmWizard::ConnectTo(const std::string& engine) {
+  auto& manager = TDBManager::Instance();
+  try {
+    manager.Connect(ConnectionString, engine);
+  } catch (const DatabaseError& error) {
+    throw DatabaseError(ConnectionFailureText(Trimmed(Control::dxEditServer), manager.LoginTimeout(), error),
+                        error.Records());
   }
 }
 

@@ -146,6 +146,8 @@ private:
   void ReleaseImportLock();
   void EndRun();
   void ReleaseAfterError(const std::exception& error);
+  // Connects with ConnectionString; a failure names the server in the text it raises.
+  void ConnectTo(const std::string& engine);
   std::string BuildConnectionString(const std::string& engine) const;
   std::string Trimmed(Control control) const;
 

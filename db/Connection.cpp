@@ -71,7 +71,8 @@ void TDBConnection::Open() {
   auto native = std::make_unique<Native>();
   native->env = odbc::NewEnvironment();
   native->dbc = odbc::Handle(SQL_HANDLE_DBC, native->env.Get());
-  SQLSetConnectAttrW(native->dbc.Get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(30), 0);
+  SQLSetConnectAttrW(native->dbc.Get(), SQL_ATTR_LOGIN_TIMEOUT,
+                     reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(loginTimeout_)), 0);
 
   std::u16string wide = odbc::ToUtf16(odbcText);
   // The login prompt is never shown: the connection string is all there is.

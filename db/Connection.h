@@ -56,6 +56,9 @@ public:
   const std::string& DriverName() const { return driverName_; }
   // Attributes the settings add to the driver's connection string (WithExtraAttributes).
   void SetExtraAttributes(std::string attributes) { extraAttributes_ = std::move(attributes); }
+  // Seconds the driver waits for the server to answer a login.
+  void SetLoginTimeout(int seconds) { loginTimeout_ = seconds; }
+  int LoginTimeout() const { return loginTimeout_; }
   void SetSavings(const TRoundTripSavings& savings) { savings_ = savings; }
   const TRoundTripSavings& Savings() const { return savings_; }
 
@@ -111,6 +114,7 @@ private:
   std::string connectString_;
   std::string driverName_;
   std::string extraAttributes_;
+  int loginTimeout_ = 15;
   TDbmsKind dbms_ = TDbmsKind::Unknown;
   std::string dbmsName_;
   std::unique_ptr<Native> native_;

@@ -1,5 +1,7 @@
 #include "db/DBManagerClass.h"
 
+#include <charconv>
+
 #include "db/ConnectionStrings.h"
 #include "db/DatabaseError.h"
 #include "db/Language.h"
@@ -41,6 +43,7 @@ void TDBManager::Connect(const std::string& connectionString, const std::string&
     connection->SetSavings(savings_);
     connection->SetDriverName(ChooseOdbcDriver(TEngineKind::SqlServer, settingsFolder_));
     connection->SetExtraAttributes(ReadSetting(settingsFolder_, "ODBC", "SQLAttributes"));
+    connection->SetLoginTimeout(LoginTimeout());
     connection->Open();
   } else if (engine == "ORACLE") {
     // Fails here, before any session exists, without user, password and server.
@@ -54,8 +57,17 @@ void TDBManager::Connect(const std::string& connectionString, const std::string&
     connection->SetSavings(savings_);
     connection->SetDriverName(ChooseOdbcDriver(TEngineKind::Oracle, settingsFolder_));
     connection->SetExtraAttributes(ReadSetting(settingsFolder_, "ODBC", "ORACLEAttributes"));
+    connection->SetLoginTimeout(LoginTimeout());
     connection->Open();
   }
+}
+
+int TDBManager::LoginTimeout() const {
+  if (loginTimeout_) return *loginTimeout_;
+  const std::string text = ReadSetting(settingsFolder_, "ODBC", "LoginTimeout");
+  int seconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  return error == std::errc() && end == text.data() + text.size() && seconds > 0 ? seconds : kDefaultLoginTimeout;
 }
 
 void TDBManager::Disconnect() {

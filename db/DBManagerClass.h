@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "db/Connection.h"
@@ -87,6 +88,11 @@ public:
   // Where the settings file vskSettings.ini is read from (section "ODBC", keys "SQL"
   // and "ORACLE" name the ODBC driver of each engine); /etc unless set.
   void SetSettingsFolder(std::filesystem::path folder) { settingsFolder_ = std::move(folder); }
+  // Seconds a login may take before the server counts as not answering: the value given
+  // here, else the settings' [ODBC] LoginTimeout, else kDefaultLoginTimeout.
+  static constexpr int kDefaultLoginTimeout = 15;
+  void SetLoginTimeout(std::optional<int> seconds) { loginTimeout_ = seconds; }
+  int LoginTimeout() const;
   const std::filesystem::path& SettingsFolder() const { return settingsFolder_; }
 
   // What connections made from now on keep and group to save round trips (all on unless
@@ -107,6 +113,7 @@ private:
   std::string Language;
   std::shared_ptr<TDBConnection> Connection;
   std::filesystem::path settingsFolder_ = "/etc";
+  std::optional<int> loginTimeout_;
   std::shared_ptr<TStatementTracer> tracer_;
   TRoundTripSavings savings_;
 };

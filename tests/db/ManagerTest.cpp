@@ -26,6 +26,31 @@ TEST(Manager, SingleInstanceStartsEmpty) {
   TDBManager::Release();
 }
 
+// The login timeout: what the program sets, else the settings' [ODBC] LoginTimeout when it
+// is a whole number of seconds above zero, else 15.
+TEST(Manager, LoginTimeoutFromTheSettingsOrTheProgram) {
+  const auto folder = std::filesystem::temp_directory_path() / ("quorvix_timeout_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const struct {
+    const char* setting;
+    int seconds;
+  } cases[] = {{nullptr, 15}, {"7", 7}, {"0", 15}, {"-3", 15}, {"diez", 15}, {"5s", 15}};
+  TDBManager::Release();
+  auto& manager = TDBManager::Instance();
+  manager.SetSettingsFolder(folder);
+  for (const auto& c : cases) {
+    std::ofstream settings(folder / "vskSettings.ini");
+    settings << "[ODBC]\nSQL=PostgreSQL Unicode\n";
+    if (c.setting != nullptr) settings << "LoginTimeout=" << c.setting << "\n";
+    settings.close();
+    EXPECT_EQ(manager.LoginTimeout(), c.seconds) << (c.setting ? c.setting : "none");
+  }
+  manager.SetLoginTimeout(3);
+  EXPECT_EQ(manager.LoginTimeout(), 3);
+  TDBManager::Release();
+  std::filesystem::remove_all(folder);
+}
+
 using ManagerTest = EngineTest;
 QUORVIX_BOTH_ENGINES(ManagerTest);
 

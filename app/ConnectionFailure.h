@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "Tools/Errors.h"
+
+namespace quorvix {
+
+// What a failed login says: a sentence of ours naming the server, then the driver's own
+// words in brackets, on one line and without their closing stop. A server that did not answer within
+// the login timeout is said to be so, with the seconds waited.
+std::string ConnectionFailureText(const std::string& server, int timeoutSeconds, const DatabaseError& error);
+
+}  // namespace quorvix

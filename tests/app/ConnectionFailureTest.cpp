@@ -1,0 +1,38 @@
+// What a failed login tells the user: our sentence naming the server, the driver's words
+// on one line in brackets, and a plain sentence for a server that did not answer.
+#include "app/ConnectionFailure.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvix {
+namespace {
+
+TEST(ConnectionFailure, NamesTheServerAndKeepsTheDriversWordsOnOneLine) {
+  const struct {
+    const char* driver;
+    const char* state;
+    const char* shown;
+  } cases[] = {
+      {"connection to server at \"h\", port 1 failed: Connection refused\n\tIs the server running on that host "
+       "and accepting TCP/IP connections?\n",
+       "08001",
+       "No se pudo conectar con el servidor h,1 (connection to server at \"h\", port 1 failed: Connection refused "
+       "Is the server running on that host and accepting TCP/IP connections?)"},
+      {"FATAL:  password authentication failed for user \"q\".", "28P01",
+       "No se pudo conectar con el servidor h,1 (FATAL: password authentication failed for user \"q\")"},
+      {"", "08001", "No se pudo conectar con el servidor h,1"},
+      {"timeout expired\n", "08001",
+       "El servidor h,1 no respondió en 15 segundos; compruebe el nombre y el puerto, y que el servidor esté en "
+       "marcha"},
+      {"[FreeTDS][SQL Server]Login timeout expired", "HYT00",
+       "El servidor h,1 no respondió en 15 segundos; compruebe el nombre y el puerto, y que el servidor esté en "
+       "marcha"},
+  };
+  for (const auto& c : cases) {
+    const DatabaseError error(c.driver, {{c.state, 0, c.driver}});
+    EXPECT_EQ(ConnectionFailureText("h,1", 15, error), c.shown) << c.driver;
+  }
+}
+
+}  // namespace
+}  // namespace quorvix
