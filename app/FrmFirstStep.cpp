@@ -3,6 +3,10 @@
 #include "app/ChooserRows.h"
 #include "app/ConnectionFailure.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -35,6 +39,28 @@ constexpr ButtonStates ButtonsByPage[TFrmWizard::PageCount] = {
     {true, true, true, false},
     {true, true, true, false},
     {false, false, false, true},
+};
+
+// A missing or unreadable workbook is said before the login, which may take a while.
+std::optional<std::string> UnreadableFile(const std::string& file) {
+  std::error_code error;
+  const auto status = std::filesystem::status(file, error);
+  if (!std::filesystem::exists(status)) return "No se encuentra el archivo " + file;
+  if (std::filesystem::is_directory(status)) return "El archivo " + file + " es una carpeta";
+  if (::access(file.c_str(), R_OK) != 0) return "No se puede leer el archivo " + file + ": " + std::strerror(errno);
+  return std::nullopt;
+}
+
+// The view's busy status for as long as the object lives.
+class BusyStatus {
+public:
+  BusyStatus(IWizardView& view, const std::string& text) : view_(view) { view_.ShowBusy(text); }
+  ~BusyStatus() { view_.ShowBusy({}); }
+  BusyStatus(const BusyStatus&) = delete;
+  BusyStatus& operator=(const BusyStatus&) = delete;
+
+private:
+  IWizardView& view_;
 };
 
 }  // namespace
@@ -74,7 +100,7 @@ void TFrmWizard::FormCreate() {
 }
 
 void TFrmWizard::SetUpRunLog() {
-  if (!environment_.runLog) return;
+  if (environment_.listOnly) return;
   try {
     LogsPath = environment_.logsFolder ? LogFile.SetUpIn(environment_.logsFolder->string())
                                        : LogFile.SetUp(environment_.settingsFolder, environment_.programFolder);
@@ -137,9 +163,30 @@ void TFrmWizard::NotebookStepsPageChanged() {
   view_.SetEnabled(Control::BtNext, states.next);
   view_.SetEnabled(Control::BtCancel, states.cancel);
   view_.SetEnabled(Control::BtFinalize, states.finalize);
+  // The final page comes after the third step; it counts as the last.
   char label[32];
-  std::snprintf(label, sizeof label, "Paso %d  de 3", pageIndex_ + 1);
+  std::snprintf(label, sizeof label, "Paso %d  de 3", std::min(pageIndex_ + 1, 3));
   view_.SetText(Control::lblStepCount, label);
+  view_.FocusControl(FirstField());
+}
+
+// Where the keyboard starts on the page shown: its first entry, or the button that leads
+// on. Page two coming back for another workbook starts at the emptied file name.
+Control TFrmWizard::FirstField() const {
+  switch (pageIndex_) {
+    case 1:
+      return !Trimmed(Control::dxEditServer).empty() && Trimmed(Control::btEditFileName).empty()
+                 ? Control::btEditFileName
+                 : Control::dxPickEditEngine;
+    case 2: return Control::cxelCBProject;
+    case 3: return Control::BtFinalize;
+    default: return Control::BtNext;
+  }
+}
+
+void TFrmWizard::RefuseEntry(const std::string& message, Control entry) {
+  view_.ShowError(message);
+  view_.FocusControl(entry);
 }
 
 std::string TFrmWizard::Trimmed(Control control) const { return TrimControls(view_.GetText(control)); }
@@ -149,24 +196,33 @@ void TFrmWizard::BtNextClick() {
     const std::string engine = view_.GetText(Control::dxPickEditEngine);
     if (engine != "SQL") {
       if (Trimmed(Control::dxEditServer).empty()) {
-        view_.ShowError("El TNS es requerido");
+        RefuseEntry("El TNS es requerido", Control::dxEditServer);
         return;
       }
     } else if (Trimmed(Control::dxEditDataBase).empty() || Trimmed(Control::dxEditServer).empty()) {
-      view_.ShowError("El nombre de la base de datos y el servidor  son requeridos");
+      RefuseEntry("El nombre de la base de datos y el servidor  son requeridos",
+                  Trimmed(Control::dxEditServer).empty() ? Control::dxEditServer : Control::dxEditDataBase);
       return;
     }
     if (Trimmed(Control::btEditFileName).empty()) {
-      view_.ShowError("El nombre del archivo que contiene los datos para la importación es requerido");
+      RefuseEntry("El nombre del archivo que contiene los datos para la importación es requerido",
+                  Control::btEditFileName);
       return;
     }
+    if (!environment_.listOnly) {
+      if (const auto problem = UnreadableFile(Trimmed(Control::btEditFileName))) {
+        RefuseEntry(*problem, Control::btEditFileName);
+        return;
+      }
+    }
     ConnectionString = BuildConnectionString(engine);
+    const BusyStatus busy(view_, "Conectando a " + Trimmed(Control::dxEditServer) + "…");
     ConnectTo(engine);
     dtsProject = TCatalogueProjects::Instance().GetProjects();
     view_.ProjectsChanged(ReadProjectRows(dtsProject.rows));
   } else if (pageIndex_ == 2) {
     if (Trimmed(Control::dbltvCategory).empty()) {
-      view_.ShowError("La categoría es requerida");
+      RefuseEntry("La categoría es requerida", Control::dbltvCategory);
       return;
     }
     // Every outcome of a run goes to its log: without one, no run.
@@ -213,6 +269,8 @@ std::string TFrmWizard::BuildConnectionString(const std::string& engine) const {
 void TFrmWizard::BtBackClick() { SetPageIndex(pageIndex_ - 1); }
 
 void TFrmWizard::BtCancelClick() { view_.CloseWindow(); }
+
+bool TFrmWizard::FormCloseQuery() { return !Importing || view_.AskYesNo("¿Detener la importación?"); }
 
 void TFrmWizard::BtFinalizeClick() { view_.CloseWindow(); }
 

@@ -22,20 +22,6 @@ class TStatusApp;
 class Workbook;
 class Worksheet;
 
-// What one import run did, for front ends that report it.
-struct TImportSummary {
-  int rowsRead = 0;
-  int stored = 0;
-  int namesTaken = 0;
-  int missingProviders = 0;
-  int missingUsers = 0;
-  int missingCostCenters = 0;
-  // Rows the database refused to store (a code other than 0 and 1).
-  int refused = 0;
-  // Rows ended by a list error.
-  int failedRows = 0;
-};
-
 // Where the wizard finds what the platform would give it.
 struct TWizardEnvironment {
   explicit TWizardEnvironment(std::filesystem::path settings = "/etc", std::filesystem::path program = {})
@@ -45,9 +31,9 @@ struct TWizardEnvironment {
   std::filesystem::path programFolder;
   // Where the run log goes instead of the folder the settings name.
   std::optional<std::filesystem::path> logsFolder;
-  // A wizard that only lists projects and categories keeps no run log, so the last
-  // import's log stays as it was.
-  bool runLog = true;
+  // A wizard that only lists projects and categories opens no workbook and keeps no run
+  // log, so the last import's log stays as it was.
+  bool listOnly = false;
 };
 
 // The wizard: four pages that lead from a welcome page through the database connection
@@ -70,6 +56,8 @@ public:
   // Event handlers the window calls.
   void FormCreate();
   void FormClose();
+  // Whether the window may close now: during a run the user is asked first.
+  bool FormCloseQuery();
   // Whether the wizard holds an open connection to the CMDB.
   bool Connected() const;
   // Closes the wizard's connections and lets go of the database manager.
@@ -146,6 +134,10 @@ private:
   void ReleaseImportLock();
   void EndRun();
   void ReleaseAfterError(const std::exception& error);
+  Control FirstField() const;
+  void ShowOutcome();
+  // An error box about an entry, the focus then on that entry.
+  void RefuseEntry(const std::string& message, Control entry);
   // Connects with ConnectionString; a failure names the server in the text it raises.
   void ConnectTo(const std::string& engine);
   std::string BuildConnectionString(const std::string& engine) const;

@@ -37,6 +37,21 @@ enum class Control {
   cxelCBProject,
   dbltvCategory,
   pnlExecute,
+  Label9,
+};
+
+// What one import run did, for the front ends that report it.
+struct TImportSummary {
+  int rowsRead = 0;
+  int stored = 0;
+  int namesTaken = 0;
+  int missingProviders = 0;
+  int missingUsers = 0;
+  int missingCostCenters = 0;
+  // Rows the database refused to store (a code other than 0 and 1).
+  int refused = 0;
+  // Rows ended by a list error.
+  int failedRows = 0;
 };
 
 // What the wizard's logic needs of its window. The Qt window, the command line and the
@@ -70,6 +85,14 @@ public:
   // their order: the wizard's row numbers (ChooseProject, ChooseCategory) follow it.
   virtual void ProjectsChanged(const std::vector<TProjectRow>& projects) = 0;
   virtual void CategoriesChanged(const std::vector<TCategoryRow>& categories) = 0;
+
+  // Puts the keyboard focus on a control.
+  virtual void FocusControl(Control) {}
+  // Work the user waits for without a progress bar (a login): a status text while it
+  // lasts, empty once it is over.
+  virtual void ShowBusy(const std::string&) {}
+  // The outcome of the run that just ended, and where its log is.
+  virtual void ShowOutcome(const TImportSummary&, const std::string&) {}
 
   virtual void SetProgressMax(int maximum) = 0;
   virtual void SetProgressPosition(int position) = 0;

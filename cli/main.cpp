@@ -115,7 +115,7 @@ int RunWithDatabase(const Options& options) {
 
   TWizardEnvironment environment{options.settingsFolder, ProgramFolder()};
   if (options.logFolder) environment.logsFolder = std::filesystem::absolute(*options.logFolder).lexically_normal();
-  environment.runLog = import;
+  environment.listOnly = !import;
   // Page two asks for a file name before it connects; a listing opens no workbook.
   const std::string workbook = import || !options.workbook.empty() ? options.workbook : "-";
 

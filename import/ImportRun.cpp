@@ -28,6 +28,10 @@ namespace quorvix {
 
 namespace {
 
+// The final page's sentence.
+constexpr const char* kAllStored = "El proceso ha terminado satisfactoriamente";
+constexpr const char* kSomeStored = "La importación terminó con observaciones: %d de %d guardados. Revise el registro.";
+
 // Columns of the fixed layout that the run reads by number.
 enum Column {
   ColBarcode = 1, ColRfId, ColName, ColActualStatus, ColProgrammedStatus, ColModel,
@@ -170,6 +174,7 @@ void TFrmWizard::EndRun() {
   ExcelApp.reset();
   Importing = false;
   view_.SetVisible(Control::pnlExecute, false);
+  ShowOutcome();
   if (view_.AskYesNo(Translator1.Text("MsgImportMore"))) {
     SetPageIndex(0);
     view_.SetText(Control::btEditFileName, "");
@@ -179,6 +184,17 @@ void TFrmWizard::EndRun() {
     view_.SetEnabled(Control::cxelCBProject, true);
     view_.SetEnabled(Control::dbltvCategory, true);
     view_.SetProgressPosition(0);
+  }
+}
+
+// What the run did, in the window's summary, and on the final page in one sentence: the
+// usual one when every row read was stored, else how many were.
+void TFrmWizard::ShowOutcome() {
+  view_.ShowOutcome(summary_, LogFile.Path().string());
+  if (summary_.stored == summary_.rowsRead) {
+    view_.SetText(Control::Label9, kAllStored);
+  } else {
+    view_.SetText(Control::Label9, runlog::Format(kSomeStored, summary_.stored, summary_.rowsRead));
   }
 }
 
@@ -209,6 +225,7 @@ void TFrmWizard::ReleaseAfterError(const std::exception& error) {
   ExcelApp.reset();
   Importing = false;
   view_.SetVisible(Control::pnlExecute, false);
+  ShowOutcome();
   view_.SetAnimating(false);
   view_.SetEnabled(Control::cxelCBProject, true);
   view_.SetEnabled(Control::dbltvCategory, true);

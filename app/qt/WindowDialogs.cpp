@@ -23,11 +23,11 @@ bool TWindowDialogs::AskYesNo(QWidget* parent, const QString& text) {
 }
 
 std::optional<QString> TWindowDialogs::OpenFile(QWidget* parent, const QString& filter,
-                                                const QString& defaultExtension) {
-  QFileDialog dialog(parent, QStringLiteral("Abrir"));
+                                                const QString& defaultExtension, const QString& folder) {
+  QFileDialog dialog(parent, QStringLiteral("Abrir"), folder);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  const QString nameFilters = QtNameFilters(filter);
+  const QString nameFilters = WorkbookNameFilters(filter);
   if (!nameFilters.isEmpty()) dialog.setNameFilters(nameFilters.split(QStringLiteral(";;")));
   dialog.setDefaultSuffix(defaultExtension);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
@@ -49,6 +49,19 @@ QString QtNameFilters(const QString& filter) {
                    QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
   }
   return entries.join(QStringLiteral(";;"));
+}
+
+QString WorkbookNameFilters(const QString& filter) {
+  const QString single = QtNameFilters(filter);
+  if (single.isEmpty()) return single;
+  QStringList patterns;
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  for (qsizetype i = 1; i < parts.size(); i += 2) {
+    for (const QString& pattern : parts[i].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      if (!pattern.trimmed().isEmpty() && !patterns.contains(pattern.trimmed())) patterns << pattern.trimmed();
+    }
+  }
+  return QStringLiteral("Libros de Excel (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(");;") + single;
 }
 
 }  // namespace quorvix

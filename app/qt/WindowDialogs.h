@@ -17,15 +17,22 @@ public:
   virtual void ShowError(QWidget* parent, const QString& text);
   // An information box with the text and the buttons Yes and No; true for Yes.
   virtual bool AskYesNo(QWidget* parent, const QString& text);
-  // The open-file dialog with a filter in the "description|pattern|..." form and a
-  // default extension; nothing when the user cancels.
+  // The open-file dialog with a filter in the "description|pattern|..." form (offered
+  // after one entry for every pattern together, the one chosen at first), a default
+  // extension and the folder it opens in (the working folder when empty); nothing when
+  // the user cancels.
   virtual std::optional<QString> OpenFile(QWidget* parent, const QString& filter,
-                                          const QString& defaultExtension);
+                                          const QString& defaultExtension, const QString& folder);
 };
 
 // A filter in the "description|pattern|description|pattern" form, the patterns of one
 // entry separated by ";", as the name filters of a Qt file dialog:
 // "Excel|*.xls|Excel 2007|*.xlsx" gives "Excel (*.xls);;Excel 2007 (*.xlsx)".
 QString QtNameFilters(const QString& filter);
+
+// The same with "Libros de Excel" for all the patterns together first:
+// "Excel|*.xls|Excel 2007|*.xlsx" gives
+// "Libros de Excel (*.xls *.xlsx);;Excel (*.xls);;Excel 2007 (*.xlsx)".
+QString WorkbookNameFilters(const QString& filter);
 
 }  // namespace quorvix

@@ -9,6 +9,7 @@
 #include <QStackedWidget>
 
 #include "app/qt/CategoryChooser.h"
+#include "app/qt/OutcomePanel.h"
 #include "app/qt/Painted.h"
 #include "app/qt/ProjectChooser.h"
 #include "app/qt/WizardWindow.h"
@@ -52,17 +53,6 @@ void MakeBold(QWidget* widget, int pixelSize = 0) {
   font.setBold(true);
   if (pixelSize > 0) font.setPixelSize(pixelSize);
   widget->setFont(font);
-}
-
-// The buttons keep their narrow widths; a caption that would not fit is drawn narrower.
-void FitCaption(QPushButton* button) {
-  constexpr int Room = 8;
-  QFont font = button->font();
-  for (int stretch = 100; stretch >= 60; stretch -= 5) {
-    font.setStretch(stretch);
-    if (QFontMetrics(font).horizontalAdvance(button->text()) <= button->width() - Room) break;
-  }
-  button->setFont(font);
 }
 
 QWidget* WhitePage(QStackedWidget* notebook, const char* name) {
@@ -142,12 +132,14 @@ void TWizardWindow::BuildSecondStep(QWidget* page) {
   PlaceLabel(page, "Label13", 18, 185, QStringLiteral("Nombre del archivo"));
   btEditFileName = Place<QLineEdit>(page, "btEditFileName", {16, 200, 361, EntryHeight});
   dxButton1 = Place<QPushButton>(page, "dxButton1", {384, 200, 20, 20}, QStringLiteral("..."));
+  lblBusy = PlaceLabel(page, "lblBusy", 16, 221, QString(), ClientWidth - 32, 14);
 }
 
 void TWizardWindow::BuildThirdStep(QWidget* page) {
   PlaceLabel(page, "Label15", 24, 28, QStringLiteral("Proyecto"));
   cxelCBProject = Place<TProjectChooser>(page, "cxelCBProject", {89, 26, 224, EntryHeight});
-  PlaceLabel(page, "Label14", 24, 72, QStringLiteral("Categoria"));
+  auto* category = PlaceLabel(page, "Label14", 24, 64, QStringLiteral("Categoria"), 0, EntryHeight);
+  category->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   dbltvCategory = Place<TCategoryChooser>(page, "dbltvCategory", {88, 64, 225, EntryHeight});
 
   pnlExecute = Place<QFrame>(page, "pnlExecute",
@@ -160,11 +152,22 @@ void TWizardWindow::BuildThirdStep(QWidget* page) {
   cxpbProcessFile = Place<QProgressBar>(pnlExecute, "cxpbProcessFile", {80, 54, ClientWidth - 96, 20});
   cxpbProcessFile->setRange(0, 100);
   cxpbProcessFile->setValue(0);
+  lblRecord = PlaceLabel(pnlExecute, "lblRecord", 80, 80, QString(), ClientWidth - 96, 16);
   pnlExecute->hide();
+
+  pnlOutcome = Place<TOutcomePanel>(page, "pnlOutcome",
+                                    {0, PageAreaHeight - ExecutePanelHeight, ClientWidth, ExecutePanelHeight});
+  pnlOutcome->hide();
 }
 
 void TWizardWindow::BuildFinalStep(QWidget* page) {
-  PlaceLabel(page, "Label9", 16, 16, QStringLiteral("El proceso ha terminado satisfactoriamente"));
+  Label9 = PlaceLabel(page, "Label9", 16, 16, QStringLiteral("El proceso ha terminado satisfactoriamente"),
+                      ClientWidth - 32, 36);
+  Label9->setWordWrap(true);
+  Label9->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  pnlFinalOutcome = Place<TOutcomePanel>(page, "pnlFinalOutcome",
+                                         {0, PageAreaHeight - ExecutePanelHeight, ClientWidth, ExecutePanelHeight});
+  pnlFinalOutcome->hide();
 }
 
 void TWizardWindow::BuildBottomStrip() {
@@ -173,12 +176,14 @@ void TWizardWindow::BuildBottomStrip() {
   auto* line = Place<QFrame>(strip, "Bevel", {0, 0, ClientWidth, 2});
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
-  BtBack = Place<QPushButton>(strip, "BtBack", {120, 16, 65, 25}, QStringLiteral("<< Atras"));
+  // Siguiente >> is wider than the others so that its caption fits in the window's font;
+  // Cancelar and Finalizar keep their places at the right.
+  BtBack = Place<QPushButton>(strip, "BtBack", {107, 16, 65, 25}, QStringLiteral("<< Atras"));
   BtBack->setEnabled(false);
-  BtNext = Place<QPushButton>(strip, "BtNext", {192, 16, 65, 25}, QStringLiteral("Siguiente >>"));
+  BtNext = Place<QPushButton>(strip, "BtNext", {179, 16, 78, 25}, QStringLiteral("Siguiente >>"));
   BtCancel = Place<QPushButton>(strip, "BtCancel", {264, 16, 67, 25}, QStringLiteral("Cancelar"));
   BtFinalize = Place<QPushButton>(strip, "BtFinalize", {336, 16, 73, 25}, QStringLiteral("Finalizar"));
-  for (QPushButton* button : {BtBack, BtNext, BtCancel, BtFinalize}) FitCaption(button);
+
 }
 
 void TWizardWindow::SetFocusOrder() {

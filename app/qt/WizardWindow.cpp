@@ -1,7 +1,10 @@
 #include "app/qt/WizardWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,6 +17,7 @@
 
 #include "app/qt/CategoryChooser.h"
 #include "app/qt/ChooserRows.h"
+#include "app/qt/OutcomePanel.h"
 #include "app/qt/Painted.h"
 #include "app/qt/ProjectChooser.h"
 
@@ -72,10 +76,33 @@ void TWizardWindow::CentreOnScreen() {
 
 void TWizardWindow::closeEvent(QCloseEvent* event) {
   if (!closed_) {
+    bool mayClose = true;
+    wizard_->HandleEvent([&] { mayClose = wizard_->FormCloseQuery(); });
+    if (!mayClose) {
+      event->ignore();
+      return;
+    }
     closed_ = true;
     Dispatch(&TFrmWizard::FormClose);
   }
   event->accept();
+}
+
+void TWizardWindow::keyPressEvent(QKeyEvent* event) {
+  const auto press = [event](QPushButton* button) {
+    if (!button->isEnabled() || !button->isVisible()) return false;
+    event->accept();
+    button->click();
+    return true;
+  };
+  if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      if (press(BtNext) || press(BtFinalize)) return;
+    } else if (event->key() == Qt::Key_Escape) {
+      if (press(BtCancel)) return;
+    }
+  }
+  QWidget::keyPressEvent(event);
 }
 
 QWidget* TWizardWindow::Widget(Control control) const {
@@ -96,13 +123,21 @@ QWidget* TWizardWindow::Widget(Control control) const {
     case Control::cxelCBProject: return cxelCBProject;
     case Control::dbltvCategory: return dbltvCategory;
     case Control::pnlExecute: return pnlExecute;
+    case Control::Label9: return Label9;
   }
   return nullptr;
 }
 
 void TWizardWindow::SetEnabled(Control control, bool enabled) { Widget(control)->setEnabled(enabled); }
 
-void TWizardWindow::SetVisible(Control control, bool visible) { Widget(control)->setVisible(visible); }
+void TWizardWindow::SetVisible(Control control, bool visible) {
+  Widget(control)->setVisible(visible);
+  // A new run's panel takes the place of the last run's summary.
+  if (control == Control::pnlExecute && visible) {
+    pnlOutcome->hide();
+    pnlFinalOutcome->hide();
+  }
+}
 
 void TWizardWindow::SetText(Control control, const std::string& text) {
   QWidget* widget = Widget(control);
@@ -140,7 +175,11 @@ void TWizardWindow::SelectEngine(int index) {
   dxPickEditEngine->setCurrentIndex(index);
 }
 
-void TWizardWindow::ShowPage(int index) { NotebookSteps->setCurrentIndex(index); }
+void TWizardWindow::ShowPage(int index) {
+  NotebookSteps->setCurrentIndex(index);
+  // A summary belongs to the run that just ended; another page starts afresh.
+  if (index != 3) pnlOutcome->hide();
+}
 
 void TWizardWindow::ShowError(const std::string& text) { dialogs_->ShowError(this, FromUtf8(text)); }
 
@@ -148,7 +187,9 @@ bool TWizardWindow::AskYesNo(const std::string& text) { return dialogs_->AskYesN
 
 std::optional<std::string> TWizardWindow::OpenFileDialog(const std::string& filter,
                                                          const std::string& defaultExtension) {
-  if (auto path = dialogs_->OpenFile(this, FromUtf8(filter), FromUtf8(defaultExtension))) {
+  const QString current = btEditFileName->text().trimmed();
+  const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
+  if (auto path = dialogs_->OpenFile(this, FromUtf8(filter), FromUtf8(defaultExtension), folder)) {
     return path->toStdString();
   }
   return std::nullopt;
@@ -162,14 +203,37 @@ void TWizardWindow::CategoriesChanged(const std::vector<TCategoryRow>& categorie
   dbltvCategory->SetRows(categories);
 }
 
+void TWizardWindow::FocusControl(Control control) { Widget(control)->setFocus(Qt::OtherFocusReason); }
+
+void TWizardWindow::ShowBusy(const std::string& text) {
+  if (text.empty()) {
+    lblBusy->clear();
+    QApplication::restoreOverrideCursor();
+    return;
+  }
+  lblBusy->setText(FromUtf8(text));
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // Painted now: what follows holds the event loop until it is done.
+  lblBusy->repaint();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TWizardWindow::ShowOutcome(const TImportSummary& summary, const std::string& logPath) {
+  pnlOutcome->Show(summary, FromUtf8(logPath));
+  pnlFinalOutcome->Show(summary, FromUtf8(logPath));
+  pnlOutcome->raise();
+}
+
 void TWizardWindow::SetProgressMax(int maximum) {
   // A range of 0 to 0 would turn the bar into a busy indicator; an empty run shows an
   // empty bar instead.
   cxpbProcessFile->setRange(0, std::max(maximum, 1));
+  records_ = maximum;
 }
 
 void TWizardWindow::SetProgressPosition(int position) {
   cxpbProcessFile->setValue(std::clamp(position, cxpbProcessFile->minimum(), cxpbProcessFile->maximum()));
+  lblRecord->setText(position > 0 ? QStringLiteral("Registro %1 de %2").arg(position).arg(records_) : QString());
 }
 
 void TWizardWindow::SetAnimating(bool running) { gifTable->SetRunning(running); }

@@ -19,6 +19,7 @@ namespace quorvix {
 
 class TBusyIndicator;
 class TCategoryChooser;
+class TOutcomePanel;
 class TProjectChooser;
 
 // The wizard's window: the top strip with the banner, title and step label, the four
@@ -53,6 +54,9 @@ public:
                                             const std::string& defaultExtension) override;
   void ProjectsChanged(const std::vector<TProjectRow>& projects) override;
   void CategoriesChanged(const std::vector<TCategoryRow>& categories) override;
+  void FocusControl(Control control) override;
+  void ShowBusy(const std::string& text) override;
+  void ShowOutcome(const TImportSummary& summary, const std::string& logPath) override;
   void SetProgressMax(int maximum) override;
   void SetProgressPosition(int position) override;
   void SetAnimating(bool running) override;
@@ -61,6 +65,8 @@ public:
 
 protected:
   void closeEvent(QCloseEvent* event) override;
+  // Enter presses Siguiente (or Finalizar), Escape presses Cancelar, when they are enabled.
+  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void BuildTopStrip();
@@ -77,6 +83,7 @@ private:
 
   std::unique_ptr<TWindowDialogs> dialogs_;
   bool closed_ = false;
+  int records_ = 0;
 
   QLabel* Label1 = nullptr;
   QLabel* lblStepCount = nullptr;
@@ -96,6 +103,11 @@ private:
   TCategoryChooser* dbltvCategory = nullptr;
   QFrame* pnlExecute = nullptr;
   QProgressBar* cxpbProcessFile = nullptr;
+  QLabel* lblRecord = nullptr;
+  TOutcomePanel* pnlOutcome = nullptr;
+  QLabel* Label9 = nullptr;
+  TOutcomePanel* pnlFinalOutcome = nullptr;
+  QLabel* lblBusy = nullptr;
   TBusyIndicator* gifTable = nullptr;
 
   QPushButton* BtBack = nullptr;

@@ -1,5 +1,8 @@
 // The program a person starts: one wizard window per user session.
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "app/RunLog.h"
 #include "Tools/Settings.h"
@@ -16,6 +19,12 @@ int main(int, char** argv) {
   int argc = 1;
   char* arguments[] = {argv[0], nullptr};
   QApplication application(argc, arguments);
+  // Qt's own dialogs (the file dialog, the standard buttons) speak Spanish.
+  QTranslator qtTexts;
+  if (qtTexts.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qtTexts);
+  }
 
   TWizardWindow window(TWizardEnvironment{DefaultSettingsFolder, ProgramFolder()});
   window.show();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -36,6 +37,15 @@ INSTANTIATE_TEST_SUITE_P(
                     FilterCase{"Sin patrón|", ""},
                     FilterCase{"Excel|*.xls|Solo descripción", "Excel (*.xls)"},
                     FilterCase{"", ""}));
+
+TEST(WorkbookNameFiltersTest, EveryPatternTogetherComesFirst) {
+  const FilterCase cases[] = {
+      {"Excel|*.xls|Excel 2007|*.xlsx", "Libros de Excel (*.xls *.xlsx);;Excel (*.xls);;Excel 2007 (*.xlsx)"},
+      {"Libros|*.xls;*.xlsx|Viejos|*.xls", "Libros de Excel (*.xls *.xlsx);;Libros (*.xls *.xlsx);;Viejos (*.xls)"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WorkbookNameFilters(c.filter), QString(c.qt)) << c.filter;
+}
 
 QStringList ButtonTexts(const QMessageBox& box) {
   QStringList texts;
@@ -93,26 +103,33 @@ TEST(DialogsTest, FileDialogOffersTheFilterAndGivesTheChosenPath) {
   QFile(book).open(QIODevice::WriteOnly);
 
   QStringList filters;
+  QString chosenFilter;
   QString suffix;
+  QString opensIn;
   WhenModalOpens([&](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     ASSERT_NE(dialog, nullptr);
     filters = dialog->nameFilters();
+    chosenFilter = dialog->selectedNameFilter();
     suffix = dialog->defaultSuffix();
+    opensIn = dialog->directory().absolutePath();
     // Typed as a user would: a full path does not wait for the dialog to read the folder.
     auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(name, nullptr);
     name->setText(book);
     QMetaObject::invokeMethod(dialog, "accept");
   });
-  const auto chosen = TWindowDialogs().OpenFile(nullptr, "Excel|*.xls|Excel 2007|*.xlsx", "xls");
-  EXPECT_EQ(filters, QStringList({"Excel (*.xls)", "Excel 2007 (*.xlsx)"}));
+  const auto chosen = TWindowDialogs().OpenFile(nullptr, "Excel|*.xls|Excel 2007|*.xlsx", "xls", folder.path());
+  // Both formats at once come first and are chosen; the dialog opens where it was told.
+  EXPECT_EQ(filters, QStringList({"Libros de Excel (*.xls *.xlsx)", "Excel (*.xls)", "Excel 2007 (*.xlsx)"}));
+  EXPECT_EQ(chosenFilter, "Libros de Excel (*.xls *.xlsx)");
+  EXPECT_EQ(opensIn, QDir(folder.path()).absolutePath());
   EXPECT_EQ(suffix, "xls");
   ASSERT_TRUE(chosen.has_value());
   EXPECT_EQ(*chosen, book);
 
   WhenModalOpens([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
-  EXPECT_FALSE(TWindowDialogs().OpenFile(nullptr, "Excel|*.xls", "xls").has_value());
+  EXPECT_FALSE(TWindowDialogs().OpenFile(nullptr, "Excel|*.xls", "xls", QString()).has_value());
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ struct DialogScript {
   std::deque<bool> answers;
   std::optional<QString> file;
   std::vector<std::pair<QString, QString>> fileRequests;
+  std::vector<QString> fileFolders;
 };
 
 class ScriptedDialogs : public TWindowDialogs {
@@ -39,8 +40,10 @@ public:
     script_.answers.pop_front();
     return answer;
   }
-  std::optional<QString> OpenFile(QWidget*, const QString& filter, const QString& extension) override {
+  std::optional<QString> OpenFile(QWidget*, const QString& filter, const QString& extension,
+                                  const QString& folder) override {
     script_.fileRequests.emplace_back(filter, extension);
+    script_.fileFolders.push_back(folder);
     return script_.file;
   }
 

@@ -125,7 +125,7 @@ TEST_F(SandboxWindowTest, FullPassImportsIntoTheChosenCategoryAndEndsOnTheFinalP
             "13/1");
 
   EXPECT_EQ(Page(), 3);
-  EXPECT_EQ(Text("lblStepCount"), "Paso 4  de 3");
+  EXPECT_EQ(Text("lblStepCount"), "Paso 3  de 3");
   EXPECT_FALSE(Enabled("BtBack"));
   EXPECT_FALSE(Enabled("BtNext"));
   EXPECT_FALSE(Enabled("BtCancel"));
@@ -207,11 +207,13 @@ TEST_F(SandboxWindowTest, ClosingDuringARunStopsItAfterTheCurrentRow) {
   ASSERT_EQ(Page(), 2);
   ChooseProject("Sede Central");
   ChooseCategory("Servidores");
-  // The click on Cancelar waits in the event queue until the run yields.
+  // The click on Cancelar waits in the event queue until the run yields; the user is
+  // asked first and says yes.
   QTimer::singleShot(0, window.get(), [this] { Click("BtCancel"); });
+  dialogs.answers = {true};
   Click("BtNext");
   EXPECT_FALSE(window->isVisible());
-  EXPECT_TRUE(dialogs.questions.empty());
+  EXPECT_EQ(dialogs.questions, std::vector<std::string>({"¿Detener la importación?"}));
   EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
   EXPECT_FALSE(window->Wizard().IsImporting());
   const int stored = std::stoi(db.Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_int_category_id = 13"));

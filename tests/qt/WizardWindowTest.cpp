@@ -56,7 +56,7 @@ TEST_F(WindowTest, ControlsSitAtTheirPlaces) {
   const Place places[] = {
       {"Label1", {16, 8, -1, -1}},          {"lblStepCount", {17, 32, -1, -1}},
       {"NotebookSteps", {0, 57, 418, 235}}, {"BottomStrip", {0, 292, 418, 53}},
-      {"BtBack", {120, 16, 65, 25}},        {"BtNext", {192, 16, 65, 25}},
+      {"BtBack", {107, 16, 65, 25}},        {"BtNext", {179, 16, 78, 25}},
       {"BtCancel", {264, 16, 67, 25}},      {"BtFinalize", {336, 16, 73, 25}},
       {"Label2", {16, 8, -1, -1}},          {"Label3", {17, 32, -1, -1}},
       {"Label10", {16, 8, -1, -1}},         {"Label4", {16, 24, -1, -1}},
@@ -65,7 +65,7 @@ TEST_F(WindowTest, ControlsSitAtTheirPlaces) {
       {"dxEditDataBase", {174, 146, 185, -1}},  {"Label13", {18, 185, -1, -1}},
       {"btEditFileName", {16, 200, 361, -1}},   {"dxButton1", {384, 200, 20, 20}},
       {"Label15", {24, 28, -1, -1}},        {"cxelCBProject", {89, 26, 224, -1}},
-      {"Label14", {24, 72, -1, -1}},        {"dbltvCategory", {88, 64, 225, -1}},
+      {"Label14", {24, 64, -1, 21}},        {"dbltvCategory", {88, 64, 225, -1}},
       {"pnlExecute", {0, 111, 418, 124}},   {"Label9", {16, 16, -1, -1}},
   };
   for (const Place& place : places) {
@@ -215,6 +215,7 @@ TEST_F(WindowTest, ExecutePanelShowsProgressAndTheAnimation) {
   auto& bar = Find<QProgressBar>("cxpbProcessFile");
   EXPECT_EQ(bar.maximum(), 10);
   EXPECT_EQ(bar.value(), 4);
+  EXPECT_EQ(Text("lblRecord"), "Registro 4 de 10");
   EXPECT_TRUE(Find<TBusyIndicator>("gifTable").IsTurning());
   Screenshot("3-ThirdStep-running");
 
@@ -227,6 +228,60 @@ TEST_F(WindowTest, ExecutePanelShowsProgressAndTheAnimation) {
   window->SetVisible(Control::pnlExecute, false);
   EXPECT_FALSE(Find<TBusyIndicator>("gifTable").IsTurning());
   window->SetAnimating(false);
+}
+
+// The summary at the end of a run, on page three before the closing question and on the
+// final page after it, with the log's path and a button for it.
+TEST_F(WindowTest, TheOutcomeOfARunIsShownWithItsLog) {
+  window->Wizard().SetPageIndex(2);
+  TImportSummary summary;
+  summary.rowsRead = 34;
+  summary.stored = 31;
+  summary.namesTaken = 3;
+  summary.missingProviders = 2;
+  summary.missingUsers = 1;
+  summary.missingCostCenters = 2;
+  window->ShowOutcome(summary, "/var/log/quorvix/Quorvix.log");
+  EXPECT_TRUE(Find("pnlOutcome").isVisible());
+  const QString figures = Text("lblOutcomeFigures");
+  EXPECT_TRUE(figures.contains(QString::fromUtf8(
+      "<b>34</b> filas leídas: <b>31</b> guardadas, <b>3</b> ya existían, <b>0</b> rechazadas por la base de datos.")))
+      << figures.toStdString();
+  EXPECT_TRUE(figures.contains(QString::fromUtf8(
+      "No encontrados: <b>2</b> proveedores, <b>1</b> usuarios, <b>2</b> centros de costos.")))
+      << figures.toStdString();
+  EXPECT_EQ(Text("lblOutcomeLog"), "Registro: /var/log/quorvix/Quorvix.log");
+  EXPECT_TRUE(Enabled("btOpenLog"));
+  Screenshot("3-ThirdStep-outcome");
+
+  window->SetText(Control::Label9, "La importación terminó con observaciones: 31 de 34 guardados. Revise el registro.");
+  window->Wizard().SetPageIndex(3);
+  EXPECT_FALSE(Find("pnlOutcome").isVisible());
+  EXPECT_TRUE(Find("pnlFinalOutcome").isVisible());
+  Screenshot("4-FinalStep-observations");
+
+  // The next run's panel takes the summary's place.
+  window->Wizard().SetPageIndex(2);
+  window->SetVisible(Control::pnlExecute, true);
+  EXPECT_FALSE(Find("pnlOutcome").isVisible());
+  window->SetVisible(Control::pnlExecute, false);
+}
+
+// Enter presses Siguiente, Escape presses Cancelar; each page starts at its first field.
+TEST_F(WindowTest, EnterLeadsOnAndEscapeCancels) {
+  EXPECT_EQ(window->focusWidget(), &Find("BtNext"));
+  QTest::keyClick(window.get(), Qt::Key_Return);
+  EXPECT_EQ(Page(), 1);
+  EXPECT_EQ(window->focusWidget(), &Find("dxPickEditEngine"));
+  // A page-two check names the entry it is about; the focus goes there.
+  Type("dxEditUserName", "quorvix");
+  QTest::keyClick(&Find("dxEditUserName"), Qt::Key_Return);
+  EXPECT_EQ(dialogs.errors, std::vector<std::string>({"El nombre de la base de datos y el servidor  son requeridos"}));
+  EXPECT_EQ(window->focusWidget(), &Find("dxEditServer"));
+  EXPECT_EQ(Page(), 1);
+
+  QTest::keyClick(&Find("dxEditServer"), Qt::Key_Escape);
+  EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(WindowTest, FinalPageEnablesOnlyFinalizar) {

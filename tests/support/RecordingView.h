@@ -34,6 +34,12 @@ public:
                                             const std::string& defaultExtension) override;
   void ProjectsChanged(const std::vector<TProjectRow>& projects) override { projects_ = projects; }
   void CategoriesChanged(const std::vector<TCategoryRow>& categories) override { categories_ = categories; }
+  void FocusControl(Control control) override { focused = control; }
+  void ShowBusy(const std::string& text) override { busyTexts.push_back(text); }
+  void ShowOutcome(const TImportSummary& summary, const std::string& logPath) override {
+    outcomes.push_back(summary);
+    outcomeLog = logPath;
+  }
   void SetProgressMax(int maximum) override { progressMax = maximum; }
   void SetProgressPosition(int position) override { progressPositions.push_back(position); }
   void SetAnimating(bool running) override { animating = running; }
@@ -63,6 +69,10 @@ public:
   // Runs at every yield, as events the user causes in the middle of a run would.
   std::function<void()> onYield;
   bool windowClosed = false;
+  std::optional<Control> focused;
+  std::vector<std::string> busyTexts;
+  std::vector<TImportSummary> outcomes;
+  std::string outcomeLog;
 
 private:
   TFrmWizard* wizard_ = nullptr;

@@ -175,9 +175,11 @@ TEST(ImportEdges, ABadCellEndsTheRunAndTheSheetCanBeRunAgain) {
   EXPECT_EQ(log[5].rfind("Proceso interrumpido en el registro 2: ", 0), 0u) << log[5];
 }
 
+// Page two finds the workbook; it is gone by the time the run opens it.
 TEST(ImportEdges, AWorkbookThatCannotBeOpenedIsShownAndLogged) {
   WizardHarness h;
-  h.Connect("SQL", "no-such-workbook.xlsx");
+  h.Connect("SQL", "full.xlsx");
+  h.View().Type(Control::btEditFileName, WizardHarness::WorkbookPath("no-such-workbook.xlsx"));
   h.Choose(1, 12);
   h.RunImport(false);
   ASSERT_EQ(h.View().errors.size(), 1u);
@@ -189,6 +191,34 @@ TEST(ImportEdges, AWorkbookThatCannotBeOpenedIsShownAndLogged) {
   EXPECT_EQ(log[0].rfind("Proceso interrumpido: ", 0), 0u) << log[0];
 }
 
+// Page two refuses a workbook that is not there, or not a file, before it connects, and
+// puts the focus on the file name.
+TEST(ImportEdges, PageTwoRefusesAMissingWorkbookBeforeConnecting) {
+  const struct {
+    std::string file;
+    std::string message;
+  } cases[] = {
+      {WizardHarness::WorkbookPath("no-such-workbook.xlsx"),
+       "No se encuentra el archivo " + WizardHarness::WorkbookPath("no-such-workbook.xlsx")},
+      {WizardHarness::WorkbookPath(""), "El archivo " + WizardHarness::WorkbookPath("") + " es una carpeta"},
+  };
+  for (const auto& c : cases) {
+    WizardHarness h;
+    auto& view = h.View();
+    h.Wizard().BtNextClick();
+    view.Type(Control::dxEditUserName, "quorvix");
+    view.Type(Control::dxEditServer, "127.0.0.1,1");
+    view.Type(Control::dxEditDataBase, "cmdb");
+    view.Type(Control::btEditFileName, c.file);
+    h.ClickNext();
+    ASSERT_EQ(view.errors.size(), 1u) << c.file;
+    EXPECT_EQ(view.errors[0], c.message);
+    EXPECT_EQ(view.focused, Control::btEditFileName);
+    EXPECT_EQ(h.Wizard().PageIndex(), 1);
+    EXPECT_FALSE(h.Wizard().Connected());
+  }
+}
+
 TEST(ImportEdges, YesLeadsBackToPageTwoWithTheFileEmptied) {
   WizardHarness h;
   auto& view = h.View();
@@ -198,6 +228,8 @@ TEST(ImportEdges, YesLeadsBackToPageTwoWithTheFileEmptied) {
   EXPECT_EQ(h.Wizard().PageIndex(), 1);
   EXPECT_EQ(view.GetText(Control::lblStepCount), "Paso 2  de 3");
   EXPECT_EQ(view.GetText(Control::btEditFileName), "");
+  // Back for another workbook, the keyboard starts at its name.
+  EXPECT_EQ(view.focused, Control::btEditFileName);
   EXPECT_EQ(view.GetText(Control::cxelCBProject), "");
   EXPECT_EQ(view.GetText(Control::dbltvCategory), "");
   EXPECT_TRUE(view.Enabled(Control::BtBack));

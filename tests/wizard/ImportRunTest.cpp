@@ -33,12 +33,22 @@ TEST_P(ImportRun, EveryColumnLandsWhereItBelongs) {
   auto& view = h.View();
   ASSERT_TRUE(view.errors.empty()) << view.errors.front();
   EXPECT_EQ(h.Wizard().PageIndex(), 3);
-  EXPECT_EQ(view.GetText(Control::lblStepCount), "Paso 4  de 3");
+  EXPECT_EQ(view.GetText(Control::lblStepCount), "Paso 3  de 3");
   EXPECT_EQ(view.questions, (std::vector<std::string>{"Proceso finalizado. Desea cargar otro archivo?"}));
   EXPECT_EQ(view.progressMax, 4);
   EXPECT_EQ(view.progressPositions, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_FALSE(view.Visible(Control::pnlExecute));
   EXPECT_FALSE(h.Wizard().IsImporting());
+  // The outcome, shown before the closing question, and the final page's sentence.
+  ASSERT_EQ(view.outcomes.size(), 1u);
+  const TImportSummary& outcome = view.outcomes.front();
+  EXPECT_EQ(std::vector<int>({outcome.rowsRead, outcome.stored, outcome.namesTaken, outcome.refused,
+                              outcome.missingProviders, outcome.missingUsers, outcome.missingCostCenters}),
+            std::vector<int>({4, 3, 1, 0, 2, 1, 2}));
+  EXPECT_EQ(view.outcomeLog, (h.LogFolder() / "Quorvix.log").string());
+  EXPECT_EQ(view.GetText(Control::Label9),
+            "La importación terminó con observaciones: 3 de 4 guardados. Revise el registro.");
+  EXPECT_EQ(view.focused, Control::BtFinalize);
 
   const auto log = h.CloseAndReadLog();
   const std::vector<std::string> expected = {

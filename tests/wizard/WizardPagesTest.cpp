@@ -106,7 +106,7 @@ TEST(WizardPages, ConnectionStringsCarryTrimmedEntriesAndQuoteSeparators) {
   h.View().Type(Control::dxEditPassword, "x;Initial Catalog=postgres");
   h.View().Type(Control::dxEditServer, "127.0.0.1,1");
   h.View().Type(Control::dxEditDataBase, "cmdb");
-  h.View().Type(Control::btEditFileName, "a.xls");
+  h.View().Type(Control::btEditFileName, WizardHarness::WorkbookPath("full.xlsx"));
   h.ClickNext();
   EXPECT_EQ(h.Wizard().GetConnectionString(),
             "User ID=quorvix;Password={x;Initial Catalog=postgres};Data Source=127.0.0.1,1;"
@@ -121,7 +121,7 @@ TEST(WizardPages, AFailedConnectionIsShownAndThePageStays) {
   view.Type(Control::dxEditUserName, "");
   view.Type(Control::dxEditPassword, "secreto");
   view.Type(Control::dxEditServer, "127.0.0.1:1:cmdb");
-  view.Type(Control::btEditFileName, "a.xls");
+  view.Type(Control::btEditFileName, WizardHarness::WorkbookPath("full.xlsx"));
   h.ClickNext();
   ASSERT_EQ(view.errors.size(), 1u);
   EXPECT_EQ(view.errors[0].back(), '.');
@@ -151,7 +151,7 @@ TEST(WizardPages, AServerThatDoesNotAnswerIsNamedAfterTheTimeout) {
   view.Type(Control::dxEditPassword, "secreto");
   view.Type(Control::dxEditServer, server);
   view.Type(Control::dxEditDataBase, "cmdb");
-  view.Type(Control::btEditFileName, "a.xls");
+  view.Type(Control::btEditFileName, WizardHarness::WorkbookPath("full.xlsx"));
   h.ClickNext();
   close(silent);
   ASSERT_EQ(view.errors.size(), 1u);
