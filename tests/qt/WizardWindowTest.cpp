@@ -267,6 +267,19 @@ TEST_F(WindowTest, TheOutcomeOfARunIsShownWithItsLog) {
   window->SetVisible(Control::pnlExecute, false);
 }
 
+// While the login runs, page two says where it connects and the cursor shows the wait.
+TEST_F(WindowTest, ConnectingIsShownUntilItIsOver) {
+  Click("BtNext");
+  window->ShowBusy("Conectando a 127.0.0.1,55439…");
+  EXPECT_EQ(Text("lblBusy"), "Conectando a 127.0.0.1,55439…");
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  Screenshot("2-SecondStep-connecting");
+  window->ShowBusy("");
+  EXPECT_EQ(Text("lblBusy"), "");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 // Enter presses Siguiente, Escape presses Cancelar; each page starts at its first field.
 TEST_F(WindowTest, EnterLeadsOnAndEscapeCancels) {
   EXPECT_EQ(window->focusWidget(), &Find("BtNext"));

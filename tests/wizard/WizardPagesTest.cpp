@@ -159,6 +159,8 @@ TEST(WizardPages, AServerThatDoesNotAnswerIsNamedAfterTheTimeout) {
                                 " no respondió en 1 segundos; compruebe el nombre y el puerto, y que el servidor "
                                 "esté en marcha.");
   EXPECT_EQ(h.Wizard().PageIndex(), 1);
+  // The wait is shown while it lasts, and over when the error comes.
+  EXPECT_EQ(view.busyTexts, std::vector<std::string>({"Conectando a " + server + "…", ""}));
 }
 
 TEST(WizardPages, BackNextCategoryCheckAndFileDialog) {
