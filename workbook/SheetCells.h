@@ -101,6 +101,10 @@ public:
   std::size_t MemoryBytes() const noexcept;
 
 private:
+  struct TextSpan {
+    std::uint32_t offset;
+    std::uint32_t length;
+  };
   struct Cell {
     std::uint32_t row;
     std::uint16_t column;
@@ -108,10 +112,7 @@ private:
     std::uint8_t shared;  // 1: text in the shared buffer
     union {
       double number;
-      struct {
-        std::uint32_t offset;
-        std::uint32_t length;
-      } text;
+      TextSpan text;
     };
   };
   static_assert(sizeof(Cell) == 16);
