@@ -16,6 +16,7 @@
 #include "db/ConnectionStrings.h"
 #include "db/DBManagerClass.h"
 #include "db/MyStoredProc.h"
+#include "workbook/TemplateWriter.h"
 #include "workbook/Workbook.h"
 
 namespace quorvix {
@@ -290,6 +291,16 @@ void TFrmWizard::dxButton1Click() {
   if (auto path = view_.OpenFileDialog(OpenDialogFilter, "xls")) {
     view_.SetText(Control::btEditFileName, *path);
   }
+}
+
+void TFrmWizard::BtTemplateClick() {
+  const auto path = view_.SaveFileDialog("Excel 2007|*.xlsx", "xlsx");
+  if (!path) return;
+  WriteTemplate(*path);
+  view_.SetText(Control::btEditFileName, *path);
+  view_.ShowInfo("La plantilla quedó en " + *path +
+                 ". Llene la hoja Dispositivos desde la fila 3 (la hoja Ejemplo muestra una fila) y guárdela con "
+                 "esa hoja a la vista: la importación lee la hoja activa.");
 }
 
 // A run in progress keeps its project and category: choosing does nothing meanwhile.

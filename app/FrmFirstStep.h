@@ -69,6 +69,9 @@ public:
   void BtFinalizeClick();
   void dxPickEditEngineChange();
   void dxButton1Click();
+  // Writes a blank workbook in the import layout where the user says, and names it as
+  // the workbook to import once it is filled in.
+  void BtTemplateClick();
   void cxelCBProjectPropertiesEditValueChanged();
 
   // The user chose a row of the project or category list (0-based); the chosen row

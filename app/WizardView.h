@@ -86,6 +86,10 @@ public:
   virtual void ProjectsChanged(const std::vector<TProjectRow>& projects) = 0;
   virtual void CategoriesChanged(const std::vector<TCategoryRow>& categories) = 0;
 
+  // The save-file dialog; nothing when the user cancels.
+  virtual std::optional<std::string> SaveFileDialog(const std::string&, const std::string&) { return std::nullopt; }
+  // A modal information box with one OK button.
+  virtual void ShowInfo(const std::string&) {}
   // Puts the keyboard focus on a control.
   virtual void FocusControl(Control) {}
   // Work the user waits for without a progress bar (a login): a status text while it

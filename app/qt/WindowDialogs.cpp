@@ -13,6 +13,26 @@ void TWindowDialogs::ShowError(QWidget* parent, const QString& text) {
   box.exec();
 }
 
+void TWindowDialogs::ShowInfo(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Información"), text, QMessageBox::Ok, parent);
+  box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+  box.exec();
+}
+
+std::optional<QString> TWindowDialogs::SaveFile(QWidget* parent, const QString& filter,
+                                                const QString& defaultExtension) {
+  QFileDialog dialog(parent, QStringLiteral("Guardar"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  const QString nameFilters = QtNameFilters(filter);
+  if (!nameFilters.isEmpty()) dialog.setNameFilters(nameFilters.split(QStringLiteral(";;")));
+  dialog.setDefaultSuffix(defaultExtension);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    return std::nullopt;
+  }
+  return dialog.selectedFiles().constFirst();
+}
+
 bool TWindowDialogs::AskYesNo(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::Information, QStringLiteral("Información"), text,
                   QMessageBox::Yes | QMessageBox::No, parent);

@@ -15,6 +15,11 @@ public:
 
   // An error box: caption "Error", the text, one "OK" button.
   virtual void ShowError(QWidget* parent, const QString& text);
+  // An information box with the text and one "OK" button.
+  virtual void ShowInfo(QWidget* parent, const QString& text);
+  // The save-file dialog with a filter in the "description|pattern|..." form and a default
+  // extension; nothing when the user cancels.
+  virtual std::optional<QString> SaveFile(QWidget* parent, const QString& filter, const QString& defaultExtension);
   // An information box with the text and the buttons Yes and No; true for Yes.
   virtual bool AskYesNo(QWidget* parent, const QString& text);
   // The open-file dialog with a filter in the "description|pattern|..." form (offered

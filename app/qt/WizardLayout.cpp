@@ -133,6 +133,7 @@ void TWizardWindow::BuildSecondStep(QWidget* page) {
   btEditFileName = Place<QLineEdit>(page, "btEditFileName", {16, 200, 361, EntryHeight});
   dxButton1 = Place<QPushButton>(page, "dxButton1", {384, 200, 20, 20}, QStringLiteral("..."));
   lblBusy = PlaceLabel(page, "lblBusy", 16, 221, QString(), ClientWidth - 32, 14);
+  btTemplate = Place<QPushButton>(page, "btTemplate", {284, 177, 120, 20}, QStringLiteral("Crear plantilla…"));
 }
 
 void TWizardWindow::BuildThirdStep(QWidget* page) {

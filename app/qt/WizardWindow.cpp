@@ -52,6 +52,7 @@ TWizardWindow::TWizardWindow(TWizardEnvironment environment, std::unique_ptr<TWi
   connect(BtCancel, &QPushButton::clicked, this, [this] { Dispatch(&TFrmWizard::BtCancelClick); });
   connect(BtFinalize, &QPushButton::clicked, this, [this] { Dispatch(&TFrmWizard::BtFinalizeClick); });
   connect(dxButton1, &QPushButton::clicked, this, [this] { Dispatch(&TFrmWizard::dxButton1Click); });
+  connect(btTemplate, &QPushButton::clicked, this, [this] { Dispatch(&TFrmWizard::BtTemplateClick); });
   connect(dxPickEditEngine, &QComboBox::currentIndexChanged, this,
           [this] { Dispatch(&TFrmWizard::dxPickEditEngineChange); });
   cxelCBProject->OnChosen([this](int row) { wizard_->HandleEvent([&] { wizard_->ChooseProject(row); }); });
@@ -202,6 +203,14 @@ void TWizardWindow::CategoriesChanged(const std::vector<TCategoryRow>& categorie
   // match the list's current row, which is what the import takes.
   dbltvCategory->SetRows(categories);
 }
+
+std::optional<std::string> TWizardWindow::SaveFileDialog(const std::string& filter,
+                                                         const std::string& defaultExtension) {
+  if (auto path = dialogs_->SaveFile(this, FromUtf8(filter), FromUtf8(defaultExtension))) return path->toStdString();
+  return std::nullopt;
+}
+
+void TWizardWindow::ShowInfo(const std::string& text) { dialogs_->ShowInfo(this, FromUtf8(text)); }
 
 void TWizardWindow::FocusControl(Control control) { Widget(control)->setFocus(Qt::OtherFocusReason); }
 

@@ -54,6 +54,8 @@ public:
                                             const std::string& defaultExtension) override;
   void ProjectsChanged(const std::vector<TProjectRow>& projects) override;
   void CategoriesChanged(const std::vector<TCategoryRow>& categories) override;
+  std::optional<std::string> SaveFileDialog(const std::string& filter, const std::string& defaultExtension) override;
+  void ShowInfo(const std::string& text) override;
   void FocusControl(Control control) override;
   void ShowBusy(const std::string& text) override;
   void ShowOutcome(const TImportSummary& summary, const std::string& logPath) override;
@@ -96,6 +98,7 @@ private:
   QLineEdit* dxEditDataBase = nullptr;
   QLineEdit* btEditFileName = nullptr;
   QPushButton* dxButton1 = nullptr;
+  QPushButton* btTemplate = nullptr;
   QLabel* Label7 = nullptr;
   QLabel* Label8 = nullptr;
 

@@ -23,6 +23,8 @@ struct DialogScript {
   std::optional<QString> file;
   std::vector<std::pair<QString, QString>> fileRequests;
   std::vector<QString> fileFolders;
+  std::vector<std::string> infos;
+  std::optional<QString> saveAs;
 };
 
 class ScriptedDialogs : public TWindowDialogs {
@@ -30,6 +32,8 @@ public:
   explicit ScriptedDialogs(DialogScript& script) : script_(script) {}
 
   void ShowError(QWidget*, const QString& text) override { script_.errors.push_back(text.toStdString()); }
+  void ShowInfo(QWidget*, const QString& text) override { script_.infos.push_back(text.toStdString()); }
+  std::optional<QString> SaveFile(QWidget*, const QString&, const QString&) override { return script_.saveAs; }
   bool AskYesNo(QWidget*, const QString& text) override {
     script_.questions.push_back(text.toStdString());
     if (script_.answers.empty()) {
