@@ -4,9 +4,11 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "db/Params.h"
 #include "db/StoredProcComponent.h"
+#include "db/TransactionGuard.h"
 
 namespace quorvix::wrapper {
 
@@ -36,16 +38,12 @@ inline void Refill(const TStoredProcComponent& component, TParams& list) {
 inline void ExecuteInTransaction(TStoredProcComponent& component) {
   auto connection = component.Connection();
   if (!connection) throw DatabaseError("El procedimiento almacenado " + component.StoredProcName() + " no tiene conexión con la base de datos");
-  connection->StartTransaction();
+  TTransactionGuard transaction(std::move(connection));
   try {
     component.ExecProc();
-    connection->Commit();
+    transaction.Commit();
   } catch (...) {
-    try {
-      connection->Rollback();
-    } catch (...) {
-      // The failure stays unreported: the caller judges the outcome by the outputs.
-    }
+    // The failure stays unreported: the caller judges the outcome by the outputs.
   }
 }
 

@@ -123,6 +123,8 @@ void TFrmWizard::RunImport() {
           view_.ProcessMessages();
         }
       } catch (const ListError& error) {
+        // Undone here, not by the transaction's end, so that a rollback that fails ends
+        // the run.
         transaction.Rollback();
         Cache().Clear();
         ++summary_.failedRows;
