@@ -75,12 +75,8 @@ void TDBManager::Disconnect() {
 }
 
 std::unique_ptr<TMyStoredProc> TDBManager::CreateStoredProc(const std::string& procName) {
-  if (IsSqlServer()) {
-    return tracer_ ? std::make_unique<TMySqlStoredProc>(procName, Connection, tracer_)
-                   : std::make_unique<TMySqlStoredProc>(procName, Connection);
-  }
-  return tracer_ ? std::make_unique<TMyOracleStoredProc>(procName, Connection, tracer_)
-                 : std::make_unique<TMyOracleStoredProc>(procName, Connection);
+  if (IsSqlServer()) return std::make_unique<TMySqlStoredProc>(procName, Connection, tracer_);
+  return std::make_unique<TMyOracleStoredProc>(procName, Connection, tracer_);
 }
 
 std::unique_ptr<TQuery> TDBManager::CreateQuery() {

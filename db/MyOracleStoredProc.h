@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "db/MyStoredProc.h"
-#include "db/StoredProcComponent.h"
 
 namespace quorvix {
 
@@ -12,34 +11,24 @@ namespace quorvix {
 // leaves the list empty.
 class TMyOracleStoredProc final : public TMyStoredProc {
 public:
-  TMyOracleStoredProc(const std::string& procName, std::shared_ptr<TDBConnection> connection);
+  // With a tracer, the tracer sees every run's parameters as sent.
   TMyOracleStoredProc(const std::string& procName, std::shared_ptr<TDBConnection> connection,
-                      std::shared_ptr<TStatementTracer> tracer);
-  ~TMyOracleStoredProc() override;
+                      std::shared_ptr<TStatementTracer> tracer = nullptr);
 
   void retrieveParams() override;
-  void executeProc() override;
-  void executeProcTransaction() override;
-  void setParams(TParams& params) override;
-  std::string getParamValue(std::string_view name) override;
-  void LoadAllParams() override;
-  TParams& GetParams() override { return *stlParams; }
-  TDataSet& OpenProc() override;
-  TDataSet& OpenProcWidthOutClone() override;
   // The data set itself when it allows modification, otherwise a copy of its fields and
   // rows that the wrapper keeps until its end.
   TDataSet& Clone(TDataSet& dataSet) override;
-  // Makes a new component for the procedure the current one; stlParams is not touched.
+  // Makes a new component for the procedure the current one; the parameter list is not
+  // touched.
   TDataSet& LoadWithOutPrepare(const std::string& procName,
                                std::shared_ptr<TDBConnection> connection) override;
   void Close() override;
 
-  void LoadParamsReturn();
-
 private:
-  std::unique_ptr<TStoredProcComponent> oraStoredProc;
-  std::unique_ptr<TParams> stlParams;
-  std::shared_ptr<TStatementTracer> tracer_;
+  void PrepareComponent() override;
+  void CopyValue(const TParam& entry, TParam& inner) override;
+
   std::vector<std::unique_ptr<TStoredProcComponent>> replaced_;
   std::vector<std::unique_ptr<TDataSet>> copies_;
 };

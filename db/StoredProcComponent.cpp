@@ -7,6 +7,7 @@
 #include "db/OdbcConnection.h"
 #include "db/Quoting.h"
 #include "db/Statement.h"
+#include "db/TransactionGuard.h"
 
 namespace quorvix {
 namespace {
@@ -297,18 +298,9 @@ void TStoredProcComponent::Run(bool keepRows) {
     rows = RunAndFetchCursor(bound);
   } else {
     // The cursor lives only inside the transaction that opened it.
-    connection_->StartTransaction();
-    try {
-      rows = RunAndFetchCursor(bound);
-      connection_->Commit();
-    } catch (...) {
-      try {
-        connection_->Rollback();
-      } catch (const DatabaseError&) {
-        // The call's own error is the one the caller hears of.
-      }
-      throw;
-    }
+    TTransactionGuard transaction(connection_);
+    rows = RunAndFetchCursor(bound);
+    transaction.Commit();
   }
 
   for (std::size_t i = 0; i < bound.size(); ++i) {

@@ -10,14 +10,10 @@
 #include "domain/UCatalagueTypeCase.h"
 #include "domain/UCatalogueConfigurationItem.h"
 #include "domain/UCatalogueCountableSupport.h"
-#include "domain/UCatalogueMeasureUnit.h"
-#include "domain/UCatalogueProvider.h"
 #include "domain/UCatalogueReference.h"
-#include "domain/UCatalogueStatusApp.h"
-#include "domain/UCatalogueUsers.h"
 #include "domain/UClassConfigurationItem.h"
 #include "domain/UClassProfileItem.h"
-#include "app/UCatalogueCategoryItem.h"
+#include "import/ColumnRules.h"
 #include "import/RowCells.h"
 #include "import/RowTransaction.h"
 #include "import/RunCache.h"
@@ -47,23 +43,58 @@ enum Column {
 // Connections to Oracle are renewed after this many attempted items.
 constexpr int ReconnectEvery = 300;
 
-// The location columns: the kind of code each holds and where the code record goes.
-struct LocationColumn {
+// When a column's rule runs: for a filled cell, or on every row.
+enum class Runs { WhenFilled, EveryRow };
+
+// For the rules that no column gives a value to.
+constexpr int NoColumn = 0;
+
+struct ColumnRule {
   int column;
-  TCatalogueKind kind;
-  std::unique_ptr<TReferenceLookup> (TReferenceCatalogue::*find)(const std::string&);
-  void (TProfileItem::*set)(std::unique_ptr<TReferenceLookup>);
+  ColumnRuleFunction apply;
+  Runs runs = Runs::WhenFilled;
 };
 
-const LocationColumn LocationColumns[] = {
-    {ColDepartment, TCatalogueKind::Department, &TReferenceCatalogue::FindDepartment, &TProfileItem::SetDepartment},
-    {ColNumberDep, TCatalogueKind::NumberDep, &TReferenceCatalogue::FindNumberDep, &TProfileItem::SetNumberDep},
-    {ColCountry, TCatalogueKind::Country, &TReferenceCatalogue::FindCountry, &TProfileItem::SetCountry},
-    {ColCity, TCatalogueKind::City, &TReferenceCatalogue::FindCity, &TProfileItem::SetCity},
-    {ColSite, TCatalogueKind::Site, &TReferenceCatalogue::FindSite, &TProfileItem::SetSite},
-    {ColBuilding, TCatalogueKind::Building, &TReferenceCatalogue::FindBuilding, &TProfileItem::SetBuilding},
-    {ColFloor, TCatalogueKind::Floor, &TReferenceCatalogue::FindFloor, &TProfileItem::SetFloor},
-    {ColCompany, TCatalogueKind::Company, &TReferenceCatalogue::FindCompany, &TProfileItem::SetCompany},
+// The item and location columns of the layout, in the order their rules run: the order
+// of the lookups, additions and log lines a row makes.
+const ColumnRule ItemColumns[] = {
+    {ColBarcode, SetText<&TItemCI::SetBarcode>},
+    {ColRfId, SetText<&TItemCI::SetRfId>},
+    {ColName, SetText<&TItemCI::SetName>, Runs::EveryRow},
+    {ColActualStatus, SetActualStatus},
+    {ColProgrammedStatus, SetProgrammedStatus},
+    {ColModel, SetModel},
+    {ColSerial, SetText<&TItemCI::SetSerialNumber>},
+    {ColAssetTag, SetText<&TItemCI::SetAssetTag>},
+    {ColPrice, SetReal<&TItemCI::SetPrice>},
+    {NoColumn, SetImpact, Runs::EveryRow},
+    {ColDescription, SetText<&TItemCI::SetDescription>},
+    {NoColumn, SetCategory, Runs::EveryRow},
+    {ColManufacturer, SetManufacturer},
+    {ColRetailer, SetRetailer},
+    {ColMeasureUnit, SetMeasureUnit},
+    {ColMeasureSize, SetText<&TItemCI::SetMeasureSize>},
+    {ColInCharge, SetInCharge},
+    {ColResponsibilityDate, SetDate<&TItemCI::SetResponsibilityDate>},
+    {ColCheckInDate, SetDate<&TItemCI::SetCheckInDate>},
+    {ColAcceptedDate, SetDate<&TItemCI::SetAcceptedDate>},
+    {ColLicenseNumber, SetText<&TItemCI::SetLicenseNumber>},
+    {ColUsefulLife, SetInteger<&TItemCI::SetUsefulLife>},
+    {ColBrand, SetReference<TCatalogueKind::Brand, &TReferenceCatalogue::FindBrand, &TItemCI::SetBrand>},
+    {ColCostCenter, SetCostCenter},
+    {ColGroupingId, SetGroupingId, Runs::EveryRow},
+    {ColDepartment, SetReference<TCatalogueKind::Department, &TReferenceCatalogue::FindDepartment, &TProfileItem::SetDepartment>},
+    {ColNumberDep, SetReference<TCatalogueKind::NumberDep, &TReferenceCatalogue::FindNumberDep, &TProfileItem::SetNumberDep>},
+    {ColCountry, SetReference<TCatalogueKind::Country, &TReferenceCatalogue::FindCountry, &TProfileItem::SetCountry>},
+    {ColCity, SetReference<TCatalogueKind::City, &TReferenceCatalogue::FindCity, &TProfileItem::SetCity>},
+    {ColSite, SetReference<TCatalogueKind::Site, &TReferenceCatalogue::FindSite, &TProfileItem::SetSite>},
+    {ColBuilding, SetReference<TCatalogueKind::Building, &TReferenceCatalogue::FindBuilding, &TProfileItem::SetBuilding>},
+    {ColFloor, SetReference<TCatalogueKind::Floor, &TReferenceCatalogue::FindFloor, &TProfileItem::SetFloor>},
+    {ColCompany, SetReference<TCatalogueKind::Company, &TReferenceCatalogue::FindCompany, &TProfileItem::SetCompany>},
+    {ColAddress, SetText<&TProfileItem::SetAddress>},
+    {ColDepreciation, SetDepreciation},
+    {ColResidualValue, SetReal<&TItemCI::SetResidualValue>},
+    {ColUsefulLife2, SetInteger<&TItemCI::SetUsefulLife>},
 };
 
 }  // namespace
@@ -127,6 +158,8 @@ void TFrmWizard::RunImport() {
           view_.ProcessMessages();
         }
       } catch (const ListError& error) {
+        // Undone here, not by the transaction's end, so that a rollback that fails ends
+        // the run.
         transaction.Rollback();
         Cache().Clear();
         ++summary_.failedRows;
@@ -253,141 +286,19 @@ bool TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted, TRow
   transaction.Begin();
   ++attempted;
 
-  auto item = std::make_unique<TItemCI>();
-  item->SetUserIdCreation(1);
-  item->SetProjectId(ProjectId);
-  if (!cells.Empty(ColBarcode)) item->SetBarcode(cells.Text(ColBarcode));
-  if (!cells.Empty(ColRfId)) item->SetRfId(cells.Text(ColRfId));
-  item->SetName(name);
-
-  auto& cache = Cache();
-  auto& statuses = TStatusAppCatalogue::Instance();
-  const auto statusById = [&](int statusId) {
-    return cache.Copy(cache.statuses, statusId, [&] { return statuses.GetStatusById(statusId); });
-  };
-  if (!cells.Empty(ColActualStatus)) {
-    const std::string statusName = cells.Text(ColActualStatus);
-    auto status = std::make_unique<TStatusApp>();
-    const int statusId = FindStatusId(statusName);
-    if (statusId == -1) {
-      CreateStatus(statusName, *status, CategoryId);
-    } else if (auto found = statusById(statusId)) {
-      status = std::move(found);
-    }
-    item->SetActualStatus(std::move(status));
+  TItemRow itemRow(*this, summary_, cells, row - 2);
+  itemRow.item.SetUserIdCreation(1);
+  itemRow.item.SetProjectId(ProjectId);
+  for (const auto& rule : ItemColumns) {
+    if (rule.runs == Runs::EveryRow || !cells.Empty(rule.column)) rule.apply(itemRow, rule.column);
   }
-  if (!cells.Empty(ColProgrammedStatus)) {
-    const std::string statusName = cells.Text(ColProgrammedStatus);
-    const int statusId = FindStatusId(statusName);
-    if (statusId == -1) {
-      auto status = std::make_unique<TStatusApp>();
-      CreateStatus(statusName, *status, CategoryId);
-      item->SetProgrammedStatus(std::move(status));
-    } else {
-      item->SetProgrammedStatus(statusById(statusId));
-    }
-  }
-  if (!cells.Empty(ColModel)) item->SetModel(ResolveCode(cells.Text(ColModel), TCatalogueKind::Model));
-  if (!cells.Empty(ColSerial)) item->SetSerialNumber(cells.Text(ColSerial));
-  if (!cells.Empty(ColAssetTag)) item->SetAssetTag(cells.Text(ColAssetTag));
-  if (!cells.Empty(ColPrice)) item->SetPrice(cells.Real(ColPrice));
-  item->SetImpact(TImpact::Impact1);
-  if (!cells.Empty(ColDescription)) item->SetDescription(cells.Text(ColDescription));
-  item->SetCategory(cache.Copy(cache.categories, CategoryId,
-                                [&] { return TCategoryItemCatalogue::Instance().GetCategory(CategoryId); }));
-
-  auto& providers = TProviderCatalogue::Instance();
-  const auto providerById = [&](int vendorId) {
-    return cache.Copy(cache.providers, vendorId, [&] { return providers.GetProviderById(vendorId); });
-  };
-  if (!cells.Empty(ColManufacturer)) {
-    if (auto vendorId = FindVendorId(cells.Text(ColManufacturer))) {
-      item->SetManufacturer(providerById(*vendorId));
-    } else {
-      ++summary_.missingProviders;
-      SaveError(runlog::Format(runlog::ManufacturerMissing, cells.Text(ColManufacturer), item->Name()));
-    }
-  }
-  if (!cells.Empty(ColRetailer)) {
-    if (auto vendorId = FindVendorId(cells.Text(ColRetailer))) {
-      item->SetRetailer(providerById(*vendorId));
-    } else {
-      ++summary_.missingProviders;
-      SaveError(runlog::Format(runlog::RetailerMissing, cells.Text(ColRetailer), item->Name()));
-    }
-  }
-
-  auto& references = TReferenceCatalogue::Instance();
-  using FindOperation = std::unique_ptr<TReferenceLookup> (TReferenceCatalogue::*)(const std::string&);
-  const auto codeRecord = [&](TCatalogueKind kind, FindOperation find, const std::string& codeValue) {
-    return cache.Copy(cache.codeRecords, std::pair{kind, codeValue}, [&] { return (references.*find)(codeValue); });
-  };
-  if (!cells.Empty(ColMeasureUnit)) {
-    const std::string codeValue = ResolveCode(cells.Text(ColMeasureUnit), TCatalogueKind::MeasureUnit);
-    // Without a code record the measure unit stays empty.
-    if (auto code = codeRecord(TCatalogueKind::MeasureUnit, &TReferenceCatalogue::FindMeasureUnit, codeValue)) {
-      const int unitCode = cells.IntegerOf(ColMeasureUnit, code->CodeValue());
-      item->SetMeasureUnit(cache.Copy(cache.measureUnits, unitCode, [&] {
-        auto unit = std::make_unique<TMeasureUnit>();
-        TMeasureUnitCatalogue::Instance().FillMeasureUnitById(unitCode, *unit);
-        return unit;
-      }));
-    }
-  }
-  if (!cells.Empty(ColMeasureSize)) item->SetMeasureSize(cells.Text(ColMeasureSize));
-  if (!cells.Empty(ColInCharge)) {
-    int userId = 0;
-    if (FindUserId(cells.Text(ColInCharge), userId)) {
-      item->SetInCharge(cache.Copy(cache.users, userId, [&] { return TUsersCatalogue::Instance().GetUserById(userId); }));
-    } else {
-      ++summary_.missingUsers;
-      SaveError(runlog::Format(runlog::UserMissing, cells.Text(ColInCharge), item->Name()));
-    }
-  }
-  if (!cells.Empty(ColResponsibilityDate)) item->SetResponsibilityDate(cells.Date(ColResponsibilityDate));
-  if (!cells.Empty(ColCheckInDate)) item->SetCheckInDate(cells.Date(ColCheckInDate));
-  if (!cells.Empty(ColAcceptedDate)) item->SetAcceptedDate(cells.Date(ColAcceptedDate));
-  if (!cells.Empty(ColLicenseNumber)) item->SetLicenseNumber(cells.Text(ColLicenseNumber));
-  if (!cells.Empty(ColUsefulLife)) item->SetUsefulLife(cells.Integer(ColUsefulLife));
-  if (!cells.Empty(ColBrand)) {
-    item->SetBrand(codeRecord(TCatalogueKind::Brand, &TReferenceCatalogue::FindBrand,
-                              ResolveCode(cells.Text(ColBrand), TCatalogueKind::Brand)));
-  }
-  if (!cells.Empty(ColCostCenter)) {
-    auto costCenter = codeRecord(TCatalogueKind::CostCenter, &TReferenceCatalogue::FindCostCenter,
-                                 ResolveCode(cells.Text(ColCostCenter), TCatalogueKind::CostCenter));
-    if (!costCenter) {
-      ++summary_.missingCostCenters;
-      SaveError(runlog::Format(runlog::CostCenterMissing, cells.Text(ColCostCenter), item->Name()));
-    }
-    item->SetCostCenter(std::move(costCenter));
-  }
-  item->SetGroupingId(cells.Empty(ColGroupingId) ? -1 : cells.Integer(ColGroupingId));
-
-  auto profile = std::make_unique<TProfileItem>();
-  for (const auto& location : LocationColumns) {
-    if (cells.Empty(location.column)) continue;
-    const std::string codeValue = ResolveCode(cells.Text(location.column), location.kind);
-    ((*profile).*location.set)(codeRecord(location.kind, location.find, codeValue));
-  }
-  if (!cells.Empty(ColAddress)) profile->SetAddress(cells.Text(ColAddress));
-
-  if (!cells.Empty(ColDepreciation)) {
-    if (auto method = DepreciationFromCode(cells.Integer(ColDepreciation))) {
-      item->SetDepreciationMethod(*method);
-    } else {
-      SaveError(runlog::Format(runlog::DepreciationInvalid, cells.Text(ColDepreciation), item->Name(), row - 2));
-    }
-  }
-  if (!cells.Empty(ColResidualValue)) item->SetResidualValue(cells.Real(ColResidualValue));
-  if (!cells.Empty(ColUsefulLife2)) item->SetUsefulLife(cells.Integer(ColUsefulLife2));
 
   std::string message;
   int resultCode = 0;
-  TConfigurationItemCatalogue::Instance().InsertItem(*item, *profile, message, resultCode);
+  TConfigurationItemCatalogue::Instance().InsertItem(itemRow.item, itemRow.profile, message, resultCode);
   view_.ProcessMessages();
   if (resultCode == 0) {
-    StoreFollowUps(sheet, row, *item);
+    StoreFollowUps(sheet, row, itemRow.item);
     return true;
   }
   if (resultCode == 1) {

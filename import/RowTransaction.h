@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "db/DBManagerClass.h"
-#include "db/DatabaseError.h"
+#include "db/TransactionGuard.h"
 
 namespace quorvix {
 
@@ -11,35 +13,21 @@ namespace quorvix {
 class TRowTransaction {
 public:
   explicit TRowTransaction(bool enabled) : enabled_(enabled) {}
-  ~TRowTransaction() {
-    try {
-      Rollback();
-    } catch (const DatabaseError&) {
-      // A connection that cannot roll back has lost the work anyway.
-    }
-  }
-  TRowTransaction(const TRowTransaction&) = delete;
-  TRowTransaction& operator=(const TRowTransaction&) = delete;
 
   void Begin() {
-    if (!enabled_ || open_) return;
-    TDBManager::Instance().StartTransaction();
-    open_ = true;
+    if (enabled_ && !transaction_) transaction_.emplace(TDBManager::Instance().GetConnection());
   }
   void Commit() {
-    if (!open_) return;
-    open_ = false;
-    TDBManager::Instance().Commit();
+    if (transaction_) transaction_->Commit();
   }
+  // Raises what the rollback raises, where the destructor keeps quiet.
   void Rollback() {
-    if (!open_) return;
-    open_ = false;
-    TDBManager::Instance().Rollback();
+    if (transaction_) transaction_->Rollback();
   }
 
 private:
   bool enabled_;
-  bool open_ = false;
+  std::optional<TTransactionGuard> transaction_;
 };
 
 }  // namespace quorvix

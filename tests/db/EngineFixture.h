@@ -24,6 +24,14 @@ protected:
   TDBManager* manager_ = nullptr;
 };
 
+// Writes a note into the sandbox's layer_log through the manager.
+inline void Log(TDBManager& manager, const std::string& note) {
+  auto query = manager.CreateQuery();
+  manager.SetQuerySQL(*query, "INSERT INTO layer_log (note) VALUES (:note)");
+  query->ParamByName("note").SetAsString(note);
+  manager.ExecuteQuery(*query);
+}
+
 inline std::string EngineName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
 
 #define QUORVIX_BOTH_ENGINES(Suite) \

@@ -107,13 +107,6 @@ TEST_P(RoundTripTest, ALostConnectionIsNeverUsedAgain) {
   EXPECT_EQ(again->FieldByName("N").AsInteger(), 1);
 }
 
-void Log(TDBManager& manager, const std::string& note) {
-  auto query = manager.CreateQuery();
-  manager.SetQuerySQL(*query, "INSERT INTO layer_log (note) VALUES (:note)");
-  query->ParamByName("note").SetAsString(note);
-  manager.ExecuteQuery(*query);
-}
-
 TEST_P(RoundTripTest, ATransactionKeepsOrUndoesItsWorkAsAWhole) {
   Manager().StartTransaction();
   Log(Manager(), "undone");

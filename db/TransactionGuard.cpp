@@ -1,0 +1,32 @@
+#include "db/TransactionGuard.h"
+
+#include <utility>
+
+#include "db/DatabaseError.h"
+
+namespace quorvix {
+
+TTransactionGuard::TTransactionGuard(std::shared_ptr<TDBConnection> connection) {
+  if (!connection) throw DatabaseError(kNotConnected);
+  connection->StartTransaction();
+  connection_ = std::move(connection);
+}
+
+TTransactionGuard::~TTransactionGuard() {
+  try {
+    Rollback();
+  } catch (...) {
+    // Nothing may leave a destructor; a connection that cannot roll back has lost the
+    // work anyway.
+  }
+}
+
+void TTransactionGuard::Commit() {
+  if (const auto connection = std::exchange(connection_, nullptr)) connection->Commit();
+}
+
+void TTransactionGuard::Rollback() {
+  if (const auto connection = std::exchange(connection_, nullptr)) connection->Rollback();
+}
+
+}  // namespace quorvix
