@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ProcedureCaller.h"
+#include "support/ExpectThrow.h"
 
 namespace quorvix::test {
 namespace {
@@ -142,7 +143,8 @@ TEST(Sequence, HandsOutIncreasingValuesPerTable) {
   EXPECT_EQ(later.Call("ASC_SEQUENCE_ADM", {{"i_table", "CI_GROUP_PROFILE_ITEM"}})
                 .OutInt("o_nextvalue"),
             group2 + 1);
-  EXPECT_THROW(cmdb.Call("ASC_SEQUENCE_ADM", {{"i_table", ""}}), std::runtime_error);
+  EXPECT_THROW_WITH_MESSAGE(cmdb.Call("ASC_SEQUENCE_ADM", {{"i_table", ""}}), std::runtime_error,
+                            ::testing::HasSubstr("ASC_SEQUENCE_ADM: table name required"));
 }
 
 TEST(Sequence, IdsOfTheProceduresStayClearOfSeedRows) {
