@@ -1,11 +1,12 @@
 #include "db/Odbc.h"
 
 #include "db/DriverLogs.h"
+#include "db/OdbcCalls.h"
 
 namespace quorvix::odbc {
 
 Handle::Handle(SQLSMALLINT type, SQLHANDLE parent) : type_(type) {
-  const SQLRETURN rc = SQLAllocHandle(type, parent, &handle_);
+  const SQLRETURN rc = Calls().allocHandle(type, parent, &handle_);
   if (!SQL_SUCCEEDED(rc)) {
     handle_ = SQL_NULL_HANDLE;
     std::vector<DiagnosticRecord> records;
@@ -36,7 +37,7 @@ void Handle::Free() noexcept {
 Handle NewEnvironment() {
   KeepDriverLogsOff();
   Handle env(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
-  Check(SQLSetEnvAttr(env.Get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0), env,
+  Check(Calls().setEnvAttr(env.Get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0), env,
         "SQLSetEnvAttr");
   return env;
 }
@@ -49,11 +50,11 @@ std::vector<DiagnosticRecord> Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
     SQLINTEGER native = 0;
     SQLSMALLINT length = 0;
     std::vector<SQLWCHAR> text(1024);
-    SQLRETURN rc = SQLGetDiagRecW(type, handle, i, state, &native, text.data(),
+    SQLRETURN rc = Calls().getDiagRec(type, handle, i, state, &native, text.data(),
                                   static_cast<SQLSMALLINT>(text.size()), &length);
     if (rc == SQL_SUCCESS_WITH_INFO && length >= static_cast<SQLSMALLINT>(text.size())) {
       text.resize(static_cast<std::size_t>(length) + 1);
-      rc = SQLGetDiagRecW(type, handle, i, state, &native, text.data(),
+      rc = Calls().getDiagRec(type, handle, i, state, &native, text.data(),
                           static_cast<SQLSMALLINT>(text.size()), &length);
     }
     if (!SQL_SUCCEEDED(rc)) break;

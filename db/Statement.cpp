@@ -7,6 +7,7 @@
 
 #include "db/DateTime.h"
 #include "db/Odbc.h"
+#include "db/OdbcCalls.h"
 #include "db/OdbcConnection.h"
 
 namespace quorvix::odbc {
@@ -230,7 +231,7 @@ TValue ReadText(const Handle& stmt, SQLUSMALLINT column, bool trim) {
   SQLWCHAR chunk[4096];
   for (;;) {
     SQLLEN indicator = 0;
-    const SQLRETURN rc = Check(SQLGetData(stmt.Get(), column, SQL_C_WCHAR, chunk, sizeof chunk, &indicator),
+    const SQLRETURN rc = Check(Calls().getData(stmt.Get(), column, SQL_C_WCHAR, chunk, sizeof chunk, &indicator),
                                stmt, "SQLGetData");
     if (rc == SQL_NO_DATA) break;
     if (indicator == SQL_NULL_DATA) return {};
@@ -252,7 +253,7 @@ TValue ReadBinary(const Handle& stmt, SQLUSMALLINT column) {
   unsigned char chunk[8192];
   for (;;) {
     SQLLEN indicator = 0;
-    const SQLRETURN rc = Check(SQLGetData(stmt.Get(), column, SQL_C_BINARY, chunk, sizeof chunk, &indicator),
+    const SQLRETURN rc = Check(Calls().getData(stmt.Get(), column, SQL_C_BINARY, chunk, sizeof chunk, &indicator),
                                stmt, "SQLGetData");
     if (rc == SQL_NO_DATA) break;
     if (indicator == SQL_NULL_DATA) return {};
@@ -269,7 +270,7 @@ template <typename T>
 std::optional<T> ReadFixed(const Handle& stmt, SQLUSMALLINT column, SQLSMALLINT cType) {
   T value{};
   SQLLEN indicator = 0;
-  Check(SQLGetData(stmt.Get(), column, cType, &value, sizeof value, &indicator), stmt, "SQLGetData");
+  Check(Calls().getData(stmt.Get(), column, cType, &value, sizeof value, &indicator), stmt, "SQLGetData");
   if (indicator == SQL_NULL_DATA) return std::nullopt;
   return value;
 }
@@ -334,7 +335,7 @@ ResultRows ReadRows(const Handle& stmt, SQLSMALLINT columns, bool trim) {
     SQLULEN size = 0;
     SQLSMALLINT digits = 0;
     SQLSMALLINT nullable = 0;
-    Check(SQLDescribeColW(stmt.Get(), c, name, 256, &nameLength, &sqlType, &size, &digits, &nullable),
+    Check(Calls().describeCol(stmt.Get(), c, name, 256, &nameLength, &sqlType, &size, &digits, &nullable),
           stmt, "SQLDescribeCol");
     const auto fieldType =
         FieldTypeOf(sqlType, static_cast<long long>(size), digits, TFieldType::ftBCD, TFieldType::ftString);
@@ -342,7 +343,7 @@ ResultRows ReadRows(const Handle& stmt, SQLSMALLINT columns, bool trim) {
                              fieldType});
     infos.push_back({sqlType, digits, fieldType});
   }
-  while (Check(SQLFetch(stmt.Get()), stmt, "SQLFetch") != SQL_NO_DATA) {
+  while (Check(Calls().fetch(stmt.Get()), stmt, "SQLFetch") != SQL_NO_DATA) {
     auto& row = result.rows.emplace_back();
     row.reserve(infos.size());
     for (std::size_t c = 0; c < infos.size(); ++c) {
@@ -364,7 +365,7 @@ Handle* PreparedStatement(TDBConnection& connection, const std::string& sql) {
   if (native.prepared.size() >= kMaxPreparedStatements) return nullptr;
   Handle stmt(SQL_HANDLE_STMT, native.dbc.Get());
   std::u16string text = ToUtf16(sql);
-  if (!SQL_SUCCEEDED(SQLPrepareW(stmt.Get(), WideArg(text), static_cast<SQLINTEGER>(text.size())))) return nullptr;
+  if (!SQL_SUCCEEDED(Calls().prepare(stmt.Get(), WideArg(text), static_cast<SQLINTEGER>(text.size())))) return nullptr;
   return &native.prepared.emplace(sql, std::move(stmt)).first->second;
 }
 
@@ -401,7 +402,7 @@ std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::str
   // number bound so far (psqlODBC) then sizes it once.
   for (std::size_t i = params.size(); i-- > 0;) {
     auto& b = *bindings[i];
-    Check(SQLBindParameter(stmt.Get(), static_cast<SQLUSMALLINT>(i + 1),
+    Check(Calls().bindParameter(stmt.Get(), static_cast<SQLUSMALLINT>(i + 1),
                            params[i].returnValue ? SQL_PARAM_OUTPUT
                            : params[i].output ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_INPUT, b.cType,
                            b.sqlType, b.columnSize, b.decimalDigits, b.buffer.data(),
@@ -420,14 +421,14 @@ std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::str
   std::optional<ResultRows> first;
   for (;;) {
     SQLSMALLINT columns = 0;
-    Check(SQLNumResultCols(stmt.Get(), &columns), stmt, "SQLNumResultCols");
+    Check(Calls().numResultCols(stmt.Get(), &columns), stmt, "SQLNumResultCols");
     if (columns > 0 && !first && options.keepRows) {
       first = ReadRows(stmt, columns, options.trimFixedChar);
     } else if (columns > 0) {
-      while (Check(SQLFetch(stmt.Get()), stmt, "SQLFetch") != SQL_NO_DATA) {
+      while (Check(Calls().fetch(stmt.Get()), stmt, "SQLFetch") != SQL_NO_DATA) {
       }
     }
-    if (Check(SQLMoreResults(stmt.Get()), stmt, "SQLMoreResults") == SQL_NO_DATA) break;
+    if (Check(Calls().moreResults(stmt.Get()), stmt, "SQLMoreResults") == SQL_NO_DATA) break;
   }
 
   for (std::size_t i = 0; i < params.size(); ++i) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "workbook/ZipCalls.h"
+
 namespace quorvix {
 namespace {
 
@@ -38,7 +40,7 @@ std::string Describe(int code) {
 
 ZipArchive::ZipArchive(const std::filesystem::path& file) {
   int code = 0;
-  archive_ = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  archive_ = ZipCalls().open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
   if (archive_ == nullptr) throw ZipFailure(code, Describe(code));
 }
 
@@ -77,7 +79,7 @@ ZipEntry ZipArchive::Open(std::uint64_t index) const {
     allowed = std::max(allowed, stat.comp_size * ZipEntry::kMaxInflation);
   }
   if ((stat.valid & ZIP_STAT_SIZE) != 0 && stat.size > allowed) throw ZipFailure(ZIP_ER_INCONS, kOutOfProportion);
-  zip_file_t* file = zip_fopen_index(archive_, index, 0);
+  zip_file_t* file = ZipCalls().openEntry(archive_, index, 0);
   if (file == nullptr) {
     zip_error_t* error = zip_get_error(archive_);
     throw ZipFailure(zip_error_code_zip(error), Describe(zip_error_code_zip(error), zip_error_strerror(error)));
@@ -107,7 +109,7 @@ ZipEntry& ZipEntry::operator=(ZipEntry&& other) noexcept {
 }
 
 std::size_t ZipEntry::Read(void* buffer, std::size_t size) {
-  zip_int64_t n = zip_fread(file_, buffer, size);
+  zip_int64_t n = ZipCalls().read(file_, buffer, size);
   if (n < 0) {
     zip_error_t* error = zip_file_get_error(file_);
     throw ZipFailure(zip_error_code_zip(error), Describe(zip_error_code_zip(error), zip_error_strerror(error)));

@@ -4,6 +4,7 @@
 
 #include "db/ConnectionStrings.h"
 #include "db/DatabaseError.h"
+#include "support/ExpectThrow.h"
 
 namespace quorvix {
 namespace {
@@ -30,7 +31,9 @@ TEST(OracleConnectionString, PartsAndDirectMode) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(OracleConnectionStringParts(c.text), c.parts);
     if (c.parts < 3) {
-      EXPECT_THROW(ParseOracleConnectionString(c.text), DatabaseError);
+      EXPECT_THROW_WITH_MESSAGE(ParseOracleConnectionString(c.text), DatabaseError,
+                                "El texto de conexión de Oracle necesita un usuario, una contraseña y un servidor "
+                                "(usuario/contraseña@servidor)");
     } else {
       EXPECT_EQ(OracleDirectMode(ParseOracleConnectionString(c.text).server), c.direct);
     }

@@ -12,6 +12,7 @@
 #include "db/MySqlStoredProc.h"
 #include "db/StoredProcComponent.h"
 #include "EngineFixture.h"
+#include "support/ExpectThrow.h"
 
 namespace quorvix::test {
 namespace {
@@ -76,7 +77,7 @@ TEST_P(ManagerTest, ConnectAndReconnect) {
   EXPECT_FALSE(second->Connected());
   EXPECT_TRUE(first->Connected());
   before->executeProc();
-  EXPECT_THROW(after->executeProc(), DatabaseError);
+  EXPECT_THROW_WITH_MESSAGE(after->executeProc(), DatabaseError, kNotConnected);
   EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note = 'noparams'"), 1);
 
   Manager().Connect(ConnectionStringFor(db_, Engine()), Engine());
@@ -141,7 +142,8 @@ TEST_P(ManagerTest, EngineNameInLowerCaseConnectsNothing) {
   // No connection: the Oracle wrapper describes nothing and its list stays empty.
   auto orphan = fresh.CreateStoredProc("prc_layer_echo");
   EXPECT_EQ(orphan->GetParams().Count(), 0);
-  EXPECT_THROW(orphan->GetParams().ParamByName("i_text"), ParamNotFoundError);
+  EXPECT_THROW_WITH_MESSAGE(orphan->GetParams().ParamByName("i_text"), ParamNotFoundError,
+                            "No existe el parámetro 'i_text'");
 }
 
 TEST(FreeTdsConnect, FailureCarriesTheDriverTextWithoutThePassword) {
@@ -163,6 +165,10 @@ TEST(FreeTdsConnect, FailureCarriesTheDriverTextWithoutThePassword) {
   TDBManager::Release();
 }
 
+const std::string kFewerThanThreeParts =
+    "El texto de conexión de Oracle necesita un usuario, una contraseña y un servidor "
+    "(usuario/contraseña@servidor)";
+
 TEST(OracleConnect, FewerThanThreePartsFailsBeforeASession) {
   FreshDatabase db;
   auto& manager = ConnectSandbox(db, "ORACLE");
@@ -170,7 +176,7 @@ TEST(OracleConnect, FewerThanThreePartsFailsBeforeASession) {
   const auto& s = db.Settings();
   const std::string server = s.host + ":" + s.port + ":" + db.Name();
   for (const std::string& text : {"/" + s.password + "@" + server, s.user + "/@" + server, s.user + "/" + s.password + "@"}) {
-    EXPECT_THROW(manager.Connect(text, "ORACLE"), DatabaseError);
+    EXPECT_THROW_WITH_MESSAGE(manager.Connect(text, "ORACLE"), DatabaseError, kFewerThanThreeParts);
     EXPECT_EQ(manager.GetConnection(), previous);
     EXPECT_TRUE(previous->Connected());
     EXPECT_EQ(manager.GetEngine(), "ORACLE");
@@ -229,7 +235,8 @@ TEST_P(ManagerTest, CloseDataSet) {
     EXPECT_EQ(query->Connection(), nullptr);
     EXPECT_FALSE(component.Prepared());
     EXPECT_EQ(component.Connection(), nullptr);
-    EXPECT_THROW(Manager().ExecuteQuery(*query), DatabaseError);
+    EXPECT_THROW_WITH_MESSAGE(Manager().ExecuteQuery(*query), DatabaseError,
+                              "La consulta no tiene conexión con la base de datos");
   }
 }
 

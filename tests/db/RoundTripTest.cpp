@@ -4,10 +4,12 @@
 
 #include "EngineFixture.h"
 #include "db/DatabaseError.h"
+#include "support/ExpectThrow.h"
 
 namespace quorvix::test {
 namespace {
 
+using ::testing::HasSubstr;
 using RoundTripTest = EngineTest;
 QUORVIX_BOTH_ENGINES(RoundTripTest);
 
@@ -46,11 +48,13 @@ TEST_P(RoundTripTest, EveryWrapperStartsAsFreshlyDescribed) {
 TEST_P(RoundTripTest, AnUnknownProcedureFailsEveryTime) {
   for (int i = 0; i < 2; ++i) {
     if (Engine() == "SQL") {
-      EXPECT_THROW(Manager().CreateStoredProc("prc_not_there"), DatabaseError);
+      EXPECT_THROW_WITH_MESSAGE(Manager().CreateStoredProc("prc_not_there"), DatabaseError,
+                                "No existe el procedimiento almacenado 'prc_not_there'");
     } else {
       // The Oracle wrapper is made without a description; the first lookup says so.
       auto proc = Manager().CreateStoredProc("prc_not_there");
-      EXPECT_THROW(proc->GetParams().ParamByName("i_anything"), ParamNotFoundError);
+      EXPECT_THROW_WITH_MESSAGE(proc->GetParams().ParamByName("i_anything"), ParamNotFoundError,
+                                "No existe el parámetro 'i_anything'");
     }
   }
 }
@@ -59,7 +63,7 @@ TEST_P(RoundTripTest, AStatementThatFailedRunsAgainWithOtherValues) {
   auto query = Manager().CreateQuery();
   Manager().SetQuerySQL(*query, "SELECT 10 / :divisor AS \"Q\"");
   query->ParamByName("divisor").SetAsInteger(0);
-  EXPECT_THROW(Manager().ExecuteQuery(*query), DatabaseError);
+  EXPECT_THROW_WITH_MESSAGE(Manager().ExecuteQuery(*query), DatabaseError, HasSubstr("ERROR: division by zero"));
   query->ParamByName("divisor").SetAsInteger(5);
   Manager().ExecuteQuery(*query);
   EXPECT_EQ(query->FieldByName("Q").AsInteger(), 2);
@@ -90,7 +94,8 @@ TEST_P(RoundTripTest, ALostConnectionIsNeverUsedAgain) {
               "WHERE datname = current_database() AND pid <> pg_backend_pid()");
   auto query = Manager().CreateQuery();
   Manager().SetQuerySQL(*query, "SELECT 1 AS \"N\"");
-  EXPECT_THROW(Manager().ExecuteQuery(*query), DatabaseError);
+  EXPECT_THROW_WITH_MESSAGE(Manager().ExecuteQuery(*query), DatabaseError,
+                            HasSubstr("server closed the connection unexpectedly"));
   EXPECT_FALSE(Manager().GetConnection()->Connected());
   for (int i = 0; i < 2; ++i) {
     try {
@@ -131,11 +136,11 @@ TEST_P(RoundTripTest, ATransactionKeepsOrUndoesItsWorkAsAWhole) {
 TEST_P(RoundTripTest, RecoverableWorkThatFailsUndoesOnlyItself) {
   Manager().StartTransaction();
   Log(Manager(), "before");
-  EXPECT_THROW(Manager().RunRecoverable([&] {
+  EXPECT_THROW_WITH_MESSAGE(Manager().RunRecoverable([&] {
     auto proc = Manager().CreateStoredProc("prc_layer_raise");
     proc->GetParams().ParamByName("i_note").SetAsString("failed");
     proc->executeProc();
-  }), DatabaseError);
+  }), DatabaseError, HasSubstr("ERROR: layer check failed for failed"));
   Log(Manager(), "after");
   Manager().Commit();
   EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note IN ('before', 'after')"), 2);
@@ -151,7 +156,8 @@ TEST_P(RoundTripTest, AFailedCommitLeavesNothingAndTheConnectionReady) {
   auto query = Manager().CreateQuery();
   Manager().SetQuerySQL(*query, "INSERT INTO layer_deferred VALUES (1, 99)");
   Manager().ExecuteQuery(*query);
-  EXPECT_THROW(Manager().Commit(), DatabaseError);
+  EXPECT_THROW_WITH_MESSAGE(Manager().Commit(), DatabaseError,
+                            HasSubstr("violates foreign key constraint \"layer_deferred_parent_fkey\""));
   EXPECT_EQ(Count("SELECT count(*) FROM layer_log"), 0);
 
   Manager().StartTransaction();

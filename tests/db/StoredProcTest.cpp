@@ -8,6 +8,7 @@
 #include "db/MyOracleStoredProc.h"
 #include "db/MySqlStoredProc.h"
 #include "db/Statement.h"
+#include "support/ExpectThrow.h"
 
 namespace quorvix::test {
 namespace {
@@ -19,8 +20,11 @@ TEST_P(StoredProcTest, ManagerPicksTheClassByEngine) {
   auto proc = Manager().CreateStoredProc("prc_layer_noparams");
   if (Engine() == "SQL") {
     EXPECT_NE(dynamic_cast<TMySqlStoredProc*>(proc.get()), nullptr);
-    EXPECT_THROW(proc->Clone(proc->OpenProc()), ProgrammingError);
-    EXPECT_THROW(proc->LoadWithOutPrepare("prc_layer_noparams", Manager().GetConnection()), ProgrammingError);
+    EXPECT_THROW_WITH_MESSAGE(proc->Clone(proc->OpenProc()), ProgrammingError,
+                              "Clone no está disponible en el procedimiento almacenado de SQL Server");
+    EXPECT_THROW_WITH_MESSAGE(proc->LoadWithOutPrepare("prc_layer_noparams", Manager().GetConnection()),
+                              ProgrammingError,
+                              "LoadWithOutPrepare no está disponible en el procedimiento almacenado de SQL Server");
   } else {
     EXPECT_NE(dynamic_cast<TMyOracleStoredProc*>(proc.get()), nullptr);
   }
@@ -62,7 +66,7 @@ TEST_P(StoredProcTest, ParameterNamesIgnoreCaseAndUnknownNamesFailBeforeAnything
   }
   // An entry the procedure does not declare stops the call before it is sent.
   proc->GetParams().CreateParam(TFieldType::ftString, "i_extra").SetAsString("x");
-  EXPECT_THROW(proc->executeProc(), ParamNotFoundError);
+  EXPECT_THROW_WITH_MESSAGE(proc->executeProc(), ParamNotFoundError, "No existe el parámetro 'i_extra'");
   EXPECT_EQ(Count("SELECT count(*) FROM layer_log"), 1);
 }
 
@@ -235,7 +239,7 @@ TEST_P(StoredProcTest, IntegerParameterSetAsText) {
   proc->GetParams().ParamByName("i_int").SetAsString("abc");
   recorder->Clear();
   if (Engine() == "SQL") {
-    EXPECT_THROW(proc->executeProc(), ValueConversionError);
+    EXPECT_THROW_WITH_MESSAGE(proc->executeProc(), ValueConversionError, "'abc' no es un número entero válido");
     EXPECT_TRUE(recorder->Calls().empty());  // nothing was sent
   } else {
     try {
@@ -261,11 +265,13 @@ TEST_P(StoredProcTest, TextWithQuotesIsBoundSafely) {
 
 TEST_P(StoredProcTest, UnknownProcedure) {
   if (Engine() == "SQL") {
-    EXPECT_THROW(Manager().CreateStoredProc("prc_layer_missing"), DatabaseError);
+    EXPECT_THROW_WITH_MESSAGE(Manager().CreateStoredProc("prc_layer_missing"), DatabaseError,
+                              "No existe el procedimiento almacenado 'prc_layer_missing'");
   } else {
     auto proc = Manager().CreateStoredProc("prc_layer_missing");
     EXPECT_EQ(proc->GetParams().Count(), 0);
-    EXPECT_THROW(proc->executeProc(), DatabaseError);
+    EXPECT_THROW_WITH_MESSAGE(proc->executeProc(), DatabaseError,
+                              "No existe el procedimiento almacenado 'prc_layer_missing'");
   }
 }
 

@@ -16,6 +16,7 @@
 #include "db/Params.h"
 #include "db/Query.h"
 #include "support/ScopedLocale.h"
+#include "support/ExpectThrow.h"
 
 namespace quorvix {
 namespace {
@@ -36,9 +37,10 @@ TEST(Value, Conversions) {
   EXPECT_EQ(TValue(0.1).AsString(), "0.1");
   EXPECT_EQ(TValue("1.25").AsFloat(), 1.25);
   EXPECT_EQ(TValue(true).AsInteger(), 1);
-  EXPECT_THROW(TValue("abc").AsInteger(), ValueConversionError);
-  EXPECT_THROW(TValue("").AsInteger(), ValueConversionError);
-  EXPECT_THROW(TValue(std::int64_t{1} << 40).AsInteger(), ValueConversionError);
+  EXPECT_THROW_WITH_MESSAGE(TValue("abc").AsInteger(), ValueConversionError, "'abc' no es un número entero válido");
+  EXPECT_THROW_WITH_MESSAGE(TValue("").AsInteger(), ValueConversionError, "'' no es un número entero válido");
+  EXPECT_THROW_WITH_MESSAGE(TValue(std::int64_t{1} << 40).AsInteger(), ValueConversionError,
+                            "'1099511627776' está fuera del rango de los enteros");
   EXPECT_EQ(TValue(std::int64_t{1} << 40).AsLargeInt(), std::int64_t{1} << 40);
   EXPECT_EQ(TValue("42").ConvertedTo(TFieldType::ftInteger), TValue(42));
   EXPECT_EQ(TValue(42).ConvertedTo(TFieldType::ftString), TValue("42"));
@@ -79,7 +81,9 @@ TEST(Value, NumbersKeepTheirFormUnderACommaLocale) {
   EXPECT_EQ(TValue("2.5").AsInteger(), 2);
   EXPECT_EQ(TValue(2.5).ConvertedTo(TFieldType::ftString), TValue("2.5"));
   for (const char* notANumber : {"12,50", "1.5x", "+-1", "inf", ""}) {
-    EXPECT_THROW(TValue(notANumber).AsFloat(), ValueConversionError) << notANumber;
+    EXPECT_THROW_WITH_MESSAGE(TValue(notANumber).AsFloat(), ValueConversionError,
+                              "'" + std::string(notANumber) + "' no es un número válido")
+        << notANumber;
   }
 }
 
@@ -158,9 +162,10 @@ TEST(DataSet, FirstRowCurrentAndNavigation) {
   EXPECT_EQ(rows.FieldByName("FL_STR_NAME").AsString(), "");
   rows.Next();
   EXPECT_TRUE(rows.Eof());
-  EXPECT_THROW(rows.FieldByName("FL_NOPE"), FieldNotFoundError);
+  EXPECT_THROW_WITH_MESSAGE(rows.FieldByName("FL_NOPE"), FieldNotFoundError, "No existe el campo 'FL_NOPE'");
   // Edits stay in memory, and only with local update on.
-  EXPECT_THROW(rows.FieldByName("FL_STR_NAME").SetValue(TValue("x")), DatabaseError);
+  EXPECT_THROW_WITH_MESSAGE(rows.FieldByName("FL_STR_NAME").SetValue(TValue("x")), DatabaseError,
+                            "La lista de resultados es de solo lectura");
   rows.SetLocalUpdate(true);
   rows.FieldByName("FL_STR_NAME").SetValue(TValue("two"));
   EXPECT_EQ(rows.FieldByName("FL_STR_NAME").AsString(), "two");
@@ -171,7 +176,7 @@ TEST(DataSet, FirstRowCurrentAndNavigation) {
   EXPECT_EQ(copy.FieldByName("fl_int_id").AsInteger(), 1);
   rows.Close();
   EXPECT_FALSE(rows.Active());
-  EXPECT_THROW(rows.FieldByName("FL_INT_ID"), DatabaseError);
+  EXPECT_THROW_WITH_MESSAGE(rows.FieldByName("FL_INT_ID"), DatabaseError, "La lista de resultados está cerrada");
 }
 
 TEST(DataSet, EmptyResult) {
@@ -214,7 +219,7 @@ TEST(NamedParameters, QueryKeepsValuesOfNamesThatStay) {
   ASSERT_EQ(query.Params().Count(), 2);
   EXPECT_EQ(query.ParamByName("a").AsInteger(), 5);
   EXPECT_TRUE(query.ParamByName("b").IsNull());
-  EXPECT_THROW(query.Execute(), DatabaseError);  // no connection
+  EXPECT_THROW_WITH_MESSAGE(query.Execute(), DatabaseError, "La consulta no tiene conexión con la base de datos");
 }
 
 TEST(Language, FromLocaleName) {

@@ -10,12 +10,15 @@
 #include "db/DateTime.h"
 #include "domain/UCatalogueConfigurationItem.h"
 #include "domain/UCatalogueCountableSupport.h"
+#include "support/ExpectThrow.h"
 
 using namespace quorvix;
 using quorvix::test::CmdbTest;
 
 namespace {
 
+using ::testing::AllOf;
+using ::testing::HasSubstr;
 using ItemStoreTest = CmdbTest;
 using Names = std::set<std::string>;
 
@@ -278,8 +281,10 @@ TEST_P(ItemStoreTest, ResultCodeDecidesTheResultAndIdsAreReadBack) {
   TProfileItem profile;
   std::string message;
   int code = 0;
-  EXPECT_THROW(TConfigurationItemCatalogue::Instance().InsertItem(item, profile, message, code),
-               DatabaseError);
+  EXPECT_THROW_WITH_MESSAGE(TConfigurationItemCatalogue::Instance().InsertItem(item, profile, message, code),
+                            DatabaseError,
+                            AllOf(HasSubstr("ERROR: procedure prc_configuration_item("),
+                                  HasSubstr(") does not exist")));
 }
 
 TEST_P(ItemStoreTest, ExistsByNameAsksWithTheModesOption) {

@@ -13,6 +13,7 @@
 #include "domain/UClassStatusApp.h"
 #include "domain/UClassUser.h"
 #include "domain/UOpenResultSet.h"
+#include "support/ExpectThrow.h"
 
 using namespace quorvix;
 
@@ -113,20 +114,26 @@ TEST(Records, BadColourTextsFailAndChangeNothing) {
   struct Case {
     const char* text;
     bool missingParts;
+    const char* message;
   };
-  const Case cases[] = {{"10.20", true}, {"", true}, {"1.x.3", false},
-                        {"1..3", false}, {"0x1.2.3", false}, {"1.2.99999999999", false}};
-  for (const auto& [text, missingParts] : cases) {
+  const Case cases[] = {
+      {"10.20", true, "El color '10.20' no tiene las partes rojo, verde y azul"},
+      {"", true, "El color '' no tiene las partes rojo, verde y azul"},
+      {"1.x.3", false, "'x' no es un número entero válido en el color '1.x.3'"},
+      {"1..3", false, "'' no es un número entero válido en el color '1..3'"},
+      {"0x1.2.3", false, "'0x1' no es un número entero válido en el color '0x1.2.3'"},
+      {"1.2.99999999999", false, "'99999999999' no es un número entero válido en el color '1.2.99999999999'"}};
+  for (const auto& [text, missingParts, message] : cases) {
     SCOPED_TRACE(text);
     TStatusApp status;
     status.SetForeColorRgb("1.2.3");
     status.SetBackColorRgb("4.5.6");
     if (missingParts) {
-      EXPECT_THROW(status.SetForeColorRgb(text), ListError);
-      EXPECT_THROW(status.SetBackColorRgb(text), ListError);
+      EXPECT_THROW_WITH_MESSAGE(status.SetForeColorRgb(text), ListError, message);
+      EXPECT_THROW_WITH_MESSAGE(status.SetBackColorRgb(text), ListError, message);
     } else {
-      EXPECT_THROW(status.SetForeColorRgb(text), ValueConversionError);
-      EXPECT_THROW(status.SetBackColorRgb(text), ValueConversionError);
+      EXPECT_THROW_WITH_MESSAGE(status.SetForeColorRgb(text), ValueConversionError, message);
+      EXPECT_THROW_WITH_MESSAGE(status.SetBackColorRgb(text), ValueConversionError, message);
     }
     EXPECT_EQ(status.ForeColorRgb(), "1.2.3");
     EXPECT_EQ(status.ForeColor(), 1 + 2 * 256 + 3 * 65536);
@@ -220,7 +227,7 @@ TEST(Records, ACopyOwnsCopiesOfEveryPart) {
 
 TEST(Records, AResultSetNotLoadedSaysSo) {
   const TOpenResultSet none;
-  EXPECT_THROW(none.Rows(), ProgrammingError);
+  EXPECT_THROW_WITH_MESSAGE(none.Rows(), ProgrammingError, "La lista pedida no está cargada");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "db/DatabaseError.h"
 #include "support/DbSandbox.h"
+#include "support/ExpectThrow.h"
 
 namespace quorvix {
 namespace {
@@ -21,7 +22,8 @@ TEST_P(NextSequenceValueTest, HandsOutTheDatabaseValues) {
   EXPECT_EQ(second, first + 1);
   EXPECT_EQ(std::to_string(second),
             db.Scalar("SELECT seq_last_value FROM asc_sequence WHERE seq_table_name = 'CI_GROUP_PROFILE_ITEM'"));
-  EXPECT_THROW(NextSequenceValue(""), DatabaseError);
+  EXPECT_THROW_WITH_MESSAGE(NextSequenceValue(""), DatabaseError,
+                            ::testing::HasSubstr("ERROR: ASC_SEQUENCE_ADM: table name required"));
   TDBManager::Release();
 }
 

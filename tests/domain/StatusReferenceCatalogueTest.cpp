@@ -9,12 +9,15 @@
 #include "db/DatabaseError.h"
 #include "domain/UCatalogueReference.h"
 #include "domain/UCatalogueStatusApp.h"
+#include "support/ExpectThrow.h"
 
 using namespace quorvix;
 using quorvix::test::CmdbTest;
 
 namespace {
 
+using ::testing::AllOf;
+using ::testing::HasSubstr;
 using StatusCatalogueTest = CmdbTest;
 using ReferenceCatalogueTest = CmdbTest;
 
@@ -54,7 +57,8 @@ TEST_P(StatusCatalogueTest, ReadsAStatusById) {
 
 TEST_P(StatusCatalogueTest, AColourTextThatCannotBeReadReachesTheCaller) {
   Db().Execute("UPDATE krx_status SET stat_background_color_rgb = '10.20' WHERE stat_id = 4");
-  EXPECT_THROW(TStatusAppCatalogue::Instance().GetStatusById(4), ListError);
+  EXPECT_THROW_WITH_MESSAGE(TStatusAppCatalogue::Instance().GetStatusById(4), ListError,
+                            "El color '10.20' no tiene las partes rojo, verde y azul");
 }
 
 TEST_P(StatusCatalogueTest, SaveStatusSendsTheRecordAndReadsTheNewId) {
@@ -282,7 +286,8 @@ TEST_P(ReferenceCatalogueTest, SaveCodeWritesAndReadsTheCodeValueBack) {
   EXPECT_EQ(catalogue.FindBrand(fresh.CodeValue()), nullptr);
 
   Db().Execute("DROP PROCEDURE prc_krx_catalog");
-  EXPECT_THROW(catalogue.InsertBrand(fresh, message, code), DatabaseError);
+  EXPECT_THROW_WITH_MESSAGE(catalogue.InsertBrand(fresh, message, code), DatabaseError,
+                            AllOf(HasSubstr("ERROR: procedure prc_krx_catalog("), HasSubstr(") does not exist")));
 }
 
 TEST_P(ReferenceCatalogueTest, InsertEntryPointsNameTheirKind) {

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "ProcedureCaller.h"
+#include "sandbox/OdbcCaller.h"
 
 namespace quorvix::test {
 namespace {
 
 using Inputs = std::vector<std::pair<std::string, Value>>;
 
-CallResult Definitions(ProcedureCaller& cmdb, int project, const std::string& table, int category) {
+CallResult Definitions(OdbcCaller& cmdb, int project, const std::string& table, int category) {
   return cmdb.Call("PRC_KRX_ADDITIONAL_FIELDS", {{"i_operation", "S"},
                                                  {"i_option", "D"},
                                                  {"i_project_id", std::to_string(project)},
@@ -31,7 +31,7 @@ Inputs NewDefinition(const std::string& name, int type, int order, const Inputs&
   return inputs;
 }
 
-CallResult SaveValue(ProcedureCaller& cmdb, int field, const std::string& value, int item) {
+CallResult SaveValue(OdbcCaller& cmdb, int field, const std::string& value, int item) {
   return cmdb.Call("PRC_KRX_ADDITIONAL_FIELDS", {{"i_operation", "U"},
                                                  {"i_option", "B"},
                                                  {"i_field_id", std::to_string(field)},
@@ -39,7 +39,7 @@ CallResult SaveValue(ProcedureCaller& cmdb, int field, const std::string& value,
                                                  {"i_item_id", std::to_string(item)}});
 }
 
-CallResult AddOption(ProcedureCaller& cmdb, int field, const std::string& value) {
+CallResult AddOption(OdbcCaller& cmdb, int field, const std::string& value) {
   return cmdb.Call("PRC_KRX_ADDITIONAL_FIELDS", {{"i_operation", "I"},
                                                  {"i_option", "C"},
                                                  {"i_field_id", std::to_string(field)},
@@ -48,7 +48,7 @@ CallResult AddOption(ProcedureCaller& cmdb, int field, const std::string& value)
 
 TEST(AdditionalFields, OptionDListsTheDefinitionsOfProjectTableAndCategory) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   struct Case {
     int project;
     std::string table;
@@ -75,7 +75,7 @@ TEST(AdditionalFields, OptionDListsTheDefinitionsOfProjectTableAndCategory) {
 
 TEST(AdditionalFields, InsertAddsADefinitionOncePerName) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   auto created = cmdb.Call("PRC_KRX_ADDITIONAL_FIELDS", NewDefinition("Disco", 1, 3));
   ASSERT_EQ(created.Code(), 0) << created.Message();
   EXPECT_TRUE(created.cursorOpened);
@@ -114,7 +114,7 @@ TEST(AdditionalFields, InsertAddsADefinitionOncePerName) {
 
 TEST(AdditionalFields, OptionsOfAListFieldAreKeptOnce) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   EXPECT_EQ(AddOption(cmdb, 1, "Debian 12").Code(), 0);
   EXPECT_EQ(AddOption(cmdb, 1, "Debian 12").Code(), 1);
   EXPECT_EQ(AddOption(cmdb, 1, "Windows 11").Code(), 1);
@@ -129,7 +129,7 @@ TEST(AdditionalFields, OptionsOfAListFieldAreKeptOnce) {
 
 TEST(AdditionalFields, OptionBStoresOneValuePerFieldAndItem) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   struct Case {
     const char* what;
     int field;
@@ -163,7 +163,7 @@ TEST(AdditionalFields, OptionBStoresOneValuePerFieldAndItem) {
 
 TEST(AdditionalFields, UpdateAndDeleteADefinition) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   auto inputs = NewDefinition("RAM (GB)", 6, 2, {{"i_operation", "U"}, {"i_field_id", "2"}});
   auto updated = cmdb.Call("PRC_KRX_ADDITIONAL_FIELDS", inputs);
   ASSERT_EQ(updated.Code(), 0) << updated.Message();

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "ProcedureCaller.h"
+#include "sandbox/OdbcCaller.h"
 
 namespace quorvix::test {
 namespace {
 
 using Inputs = std::vector<std::pair<std::string, Value>>;
 
-CallResult FindCode(ProcedureCaller& cmdb, const std::string& kind, const Value& value) {
+CallResult FindCode(OdbcCaller& cmdb, const std::string& kind, const Value& value) {
   return cmdb.Call("PRC_KRX_CATALOG", {{"I_LANGUAGE", "1"},
                                        {"I_OPERATION", "S"},
                                        {"i_cata_description", kind},
@@ -20,7 +20,7 @@ CallResult FindCode(ProcedureCaller& cmdb, const std::string& kind, const Value&
 }
 
 // The parameters the reference catalogue sends for a new code named `name`.
-CallResult SaveCode(ProcedureCaller& cmdb, const std::string& operation, const std::string& kind,
+CallResult SaveCode(OdbcCaller& cmdb, const std::string& operation, const std::string& kind,
                     const Value& name, const Inputs& extra = {}) {
   Inputs inputs = {{"I_LANGUAGE", "1"},
                    {"I_OPERATION", operation},
@@ -35,7 +35,7 @@ CallResult SaveCode(ProcedureCaller& cmdb, const std::string& operation, const s
 
 TEST(Catalog, OptionBFindsACodeOfOneKindByValue) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   struct Case {
     std::string kind;
     std::string value;
@@ -65,7 +65,7 @@ TEST(Catalog, OptionBFindsACodeOfOneKindByValue) {
 
 TEST(Catalog, InsertGivesANewCodeItsValue) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   auto brand = SaveCode(cmdb, "I", "BRAND", "Asus");
   ASSERT_EQ(brand.Code(), 0) << brand.Message();
   ASSERT_TRUE(brand.cursorOpened);
@@ -94,7 +94,7 @@ TEST(Catalog, InsertGivesANewCodeItsValue) {
 
 TEST(Catalog, RefusedWritesAnswerACodeAndStillOpenTheCursor) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   const auto before = db.Scalar("SELECT count(*) FROM krx_catalog_code");
   struct Case {
     const char* what;
@@ -125,7 +125,7 @@ TEST(Catalog, RefusedWritesAnswerACodeAndStillOpenTheCursor) {
 
 TEST(Catalog, UpdateAndDeleteNameTheCodeByIdOrValue) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   auto renamed = SaveCode(cmdb, "U", "BRAND", "Lenovo Group", {{"i_code_value", "4"}});
   ASSERT_EQ(renamed.Code(), 0) << renamed.Message();
   EXPECT_EQ(renamed.Out("i_code_value"), "4");
@@ -151,14 +151,14 @@ Inputs StatusWrite(const std::string& operation, const std::string& id, const st
           {"i_allocate", "0"},          {"i_beh_canceled", "-1"}};
 }
 
-CallResult ReadStatus(ProcedureCaller& cmdb, int id) {
+CallResult ReadStatus(OdbcCaller& cmdb, int id) {
   return cmdb.Call("PRC_KRX_STATUS",
                    {{"I_OPERATION", "S"}, {"I_OPTION", "C"}, {"io_stat_id", std::to_string(id)}});
 }
 
 TEST(Status, OptionCReadsAStatusWithItsBehaviour) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   auto status = ReadStatus(cmdb, 3);
   ASSERT_EQ(status.Code(), 0);
   ASSERT_EQ(status.rows.size(), 1u);
@@ -179,7 +179,7 @@ TEST(Status, OptionCReadsAStatusWithItsBehaviour) {
 
 TEST(Status, InsertReturnsTheNewIdAndUpdateChangesIt) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   auto created = cmdb.Call("PRC_KRX_STATUS", StatusWrite("I", "0", "Prestado"));
   ASSERT_EQ(created.Code(), 0) << created.Message();
   EXPECT_TRUE(created.cursorOpened);
@@ -208,7 +208,7 @@ TEST(Status, InsertReturnsTheNewIdAndUpdateChangesIt) {
 
 TEST(Status, RefusedWritesAnswerACodeAndStillOpenTheCursor) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   auto call = [&](const Inputs& inputs) { return cmdb.Call("PRC_KRX_STATUS", inputs); };
   auto option = StatusWrite("I", "0", "Nuevo");
   option.emplace_back("i_option", "Q");
@@ -238,7 +238,7 @@ TEST(Status, RefusedWritesAnswerACodeAndStillOpenTheCursor) {
   EXPECT_EQ(db.Scalar("SELECT count(*) FROM ci_status_by_category WHERE fl_int_status_id = 4"), "0");
 }
 
-CallResult StatusesOf(ProcedureCaller& cmdb, int category, const Value& project) {
+CallResult StatusesOf(OdbcCaller& cmdb, int category, const Value& project) {
   return cmdb.Call("PRC_CI_STATUSBYCATEGORY", {{"I_LANGUAGE", "1"},
                                                {"I_OPERATION", "S"},
                                                {"I_option", "A"},
@@ -248,7 +248,7 @@ CallResult StatusesOf(ProcedureCaller& cmdb, int category, const Value& project)
 
 TEST(StatusByCategory, OptionAListsTheStatusesLinkedToACategory) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   auto linked = StatusesOf(cmdb, 11, "1");
   ASSERT_EQ(linked.Code(), 0);
   EXPECT_EQ(linked.ColumnValues("stat_id"), (std::vector<std::string>{"1", "2"}));
@@ -260,7 +260,7 @@ TEST(StatusByCategory, OptionAListsTheStatusesLinkedToACategory) {
 
 TEST(StatusByCategory, WritesLinkAndUnlink) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   auto write = [&](const std::string& operation, const Value& status, const Value& category) {
     return cmdb.Call("PRC_CI_STATUSBYCATEGORY", {{"I_LANGUAGE", "1"},
                                                  {"I_OPERATION", operation},
@@ -292,7 +292,7 @@ TEST(StatusByCategory, WritesLinkAndUnlink) {
 
 TEST(Provider, OptionBReadsAVendorWithEveryColumn) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   auto read = [&](int id) {
     return cmdb.Call("PRC_KRX_PROVIDER", {{"I_LANGUAGE", "1"},
                                           {"I_OPERATION", "S"},
@@ -316,7 +316,7 @@ TEST(Provider, OptionBReadsAVendorWithEveryColumn) {
 
 TEST(Users, OptionCReadsAUserWithProfileBossAndCodes) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   auto read = [&](int id) {
     return cmdb.Call("PRC_USERS", {{"i_operation", "S"},
                                    {"i_option", "C"},

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "OdbcCaller.h"
-#include "ProcedureCaller.h"
+#include "sandbox/OdbcCaller.h"
 
 namespace quorvix::test {
 namespace {
@@ -68,17 +67,25 @@ const std::set<std::string> kWithCursor = {
     "PRC_KRX_STATUS",   "PRC_CI_STATUSBYCATEGORY", "PRC_KRX_PROVIDER", "PRC_USERS",
     "PRC_KRX_ADDITIONAL_FIELDS"};
 
+// The kind of a type by the name the driver gives it.
 std::string Kind(const std::string& type) {
-  if (type == "integer") return "int";
-  if (type == "character varying" || type == "text") return "text";
-  if (type == "double precision") return "real";
+  if (type == "int4") return "int";
+  if (type == "varchar" || type == "text") return "text";
+  if (type == "float8") return "real";
   if (type == "timestamp without time zone") return "date";
   return type;
 }
 
+// 'i' for an input, 'b' for an input-output parameter, 'o' for an output alone.
+char Mode(int kind) {
+  if (kind == SQL_PARAM_INPUT) return 'i';
+  if (kind == SQL_PARAM_INPUT_OUTPUT) return 'b';
+  return 'o';
+}
+
 TEST(Convention, ProceduresDeclareExactlyTheParametersTheProgramUses) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   for (const auto& [procedure, names] : kProgramParameters) {
     SCOPED_TRACE(procedure);
     std::map<std::string, std::string> expected;  // name -> "mode:kind"
@@ -96,9 +103,9 @@ TEST(Convention, ProceduresDeclareExactlyTheParametersTheProgramUses) {
     auto parameters = cmdb.Describe(procedure);
     std::map<std::string, std::string> actual;
     for (const auto& p : parameters) {
-      actual[p.name] = std::string(1, p.mode) + ":" + Kind(p.type);
+      actual[p.name] = std::string(1, Mode(p.kind)) + ":" + Kind(p.typeName);
       if (p.name.rfind("o_", 0) == 0 || p.name.rfind("io_", 0) == 0) {
-        EXPECT_EQ(p.mode, 'b') << p.name;
+        EXPECT_EQ(Mode(p.kind), 'b') << p.name;
       }
     }
     EXPECT_EQ(actual, expected);
@@ -111,15 +118,15 @@ TEST(Convention, ProceduresDeclareExactlyTheParametersTheProgramUses) {
   auto sequence = cmdb.Describe("ASC_SEQUENCE_ADM");
   ASSERT_EQ(sequence.size(), 2u);
   EXPECT_EQ(sequence[0].name, "i_table");
-  EXPECT_EQ(Kind(sequence[0].type), "text");
+  EXPECT_EQ(Kind(sequence[0].typeName), "text");
   EXPECT_EQ(sequence[1].name, "o_nextvalue");
-  EXPECT_EQ(sequence[1].mode, 'b');
-  EXPECT_EQ(Kind(sequence[1].type), "int");
+  EXPECT_EQ(Mode(sequence[1].kind), 'b');
+  EXPECT_EQ(Kind(sequence[1].typeName), "int");
 }
 
 TEST(Convention, UnknownRequestsAnswerACodeAndOpenTheCursor) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   const std::vector<std::pair<Value, Value>> requests = {
       {"X", "A"}, {"S", "ZZ"}, {std::nullopt, std::nullopt}, {"S", std::nullopt}};
   for (const auto& [procedure, names] : kProgramParameters) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ProcedureCaller.h"
+#include "sandbox/OdbcCaller.h"
 
 namespace quorvix::test {
 namespace {
@@ -27,7 +27,7 @@ Inputs NewItem(const std::string& name, const Inputs& extra = {}) {
   return inputs;
 }
 
-CallResult CheckName(ProcedureCaller& cmdb, const std::string& option, int id,
+CallResult CheckName(OdbcCaller& cmdb, const std::string& option, int id,
                      const std::string& name) {
   return cmdb.Call("PRC_CONFIGURATION_ITEM", {{"I_OPERATION", "S"},
                                               {"I_OPTION", option},
@@ -37,7 +37,7 @@ CallResult CheckName(ProcedureCaller& cmdb, const std::string& option, int id,
 
 TEST(ConfigurationItem, NameCheckAnswersOneWhenTheNameIsTaken) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   struct Case {
     std::string option;
     int id;
@@ -56,7 +56,7 @@ TEST(ConfigurationItem, NameCheckAnswersOneWhenTheNameIsTaken) {
 
 TEST(ConfigurationItem, InsertStoresItemWithProfileAndReturnsNewIds) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   auto first = cmdb.Call(
       "PRC_CONFIGURATION_ITEM",
       NewItem("PC-100", {{"i_barcode", "770100"},        {"i_actual_status", "1"},
@@ -103,7 +103,7 @@ TEST(ConfigurationItem, InsertStoresItemWithProfileAndReturnsNewIds) {
 
 TEST(ConfigurationItem, RefusedInsertStoresNothingAndKeepsTheIdsSent) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   struct Case {
     const char* what;
     Inputs inputs;
@@ -139,7 +139,7 @@ TEST(ConfigurationItem, RefusedInsertStoresNothingAndKeepsTheIdsSent) {
 
 TEST(ConfigurationItem, UpdateReplacesItemAndProfile) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   auto update = [&](int id, const std::string& name, const Inputs& extra = {}) {
     auto inputs = NewItem(name, extra);
     inputs.emplace_back("I_OPERATION", "U");
@@ -162,7 +162,7 @@ TEST(ConfigurationItem, UpdateReplacesItemAndProfile) {
 
 TEST(ConfigurationItem, DeleteRemovesItemWithEverythingHangingOnIt) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   db.Execute("INSERT INTO ci_countable_support VALUES (1, 1, 1)");
   auto remove = [&](int id) {
     return cmdb.Call("PRC_CONFIGURATION_ITEM",
@@ -184,7 +184,7 @@ TEST(ConfigurationItem, DeleteRemovesItemWithEverythingHangingOnIt) {
 
 TEST(ConfigurationItem, UnknownOperationOrOptionIsRefused) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   const std::vector<std::pair<Value, Value>> requests = {
       {"S", "A"}, {"S", std::nullopt}, {"X", "A"}, {"I", "B"}, {std::nullopt, std::nullopt}};
   for (const auto& [operation, option] : requests) {
@@ -199,7 +199,7 @@ TEST(ConfigurationItem, UnknownOperationOrOptionIsRefused) {
 
 TEST(CountableSupport, LinksSupportDocumentsToItems) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   auto link = [&](const std::string& operation, int support, int type, int item = 2,
                   const Value& option = "A") {
     return cmdb.Call("PRC_COUNTABLE_SUPPORT", {{"i_operation", operation},

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "OdbcCaller.h"
+#include "sandbox/OdbcCaller.h"
 
 namespace quorvix::test {
 namespace {

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "ProcedureCaller.h"
+#include "sandbox/OdbcCaller.h"
+#include "support/ExpectThrow.h"
 
 namespace quorvix::test {
 namespace {
@@ -14,7 +15,7 @@ using Rows = std::vector<std::vector<std::string>>;
 
 TEST(Projects, OptionAListsEveryProject) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   auto result = cmdb.Call("PRC_ZENT_PROJECT",
                           {{"i_operation", "S"}, {"i_option", "A"}, {"i_language", "1"}});
   ASSERT_EQ(result.Code(), 0);
@@ -38,7 +39,7 @@ Rows CategoryRows(const CallResult& result) {
 
 TEST(Categories, OptionAListsAProjectsTreeParentsFirst) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   auto list = [&](const Value& project) {
     return cmdb.Call("PRC_CATEGORY_ITEM",
                      {{"i_operation", "S"}, {"i_option", "A"}, {"i_projectid", project}});
@@ -73,7 +74,7 @@ TEST(Categories, OptionAListsAProjectsTreeParentsFirst) {
 
 TEST(Categories, OptionBReadsOneCategory) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   auto read = [&](int id) {
     return cmdb.Call("PRC_CATEGORY_ITEM", {{"I_LANGUAGE", "1"},
                                            {"I_OPERATION", "S"},
@@ -91,7 +92,7 @@ TEST(Categories, OptionBReadsOneCategory) {
 
 TEST(Vendors, OptionFListsAProjectsVendorsOfOneType) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   struct Case {
     int project;
     int type;
@@ -122,7 +123,7 @@ TEST(Vendors, OptionFListsAProjectsVendorsOfOneType) {
 
 TEST(Sequence, HandsOutIncreasingValuesPerTable) {
   FreshDatabase db;
-  ProcedureCaller cmdb(db);
+  OdbcCaller cmdb(db);
   auto next = [&](const std::string& table) {
     auto result = cmdb.Call("ASC_SEQUENCE_ADM", {{"i_table", table}});
     EXPECT_EQ(result.outputs.size(), 1u);
@@ -138,11 +139,12 @@ TEST(Sequence, HandsOutIncreasingValuesPerTable) {
   EXPECT_EQ(other2, other1 + 1);
 
   // Values handed out are committed: a later session goes on from them.
-  ProcedureCaller later(db);
+  OdbcCaller later(db);
   EXPECT_EQ(later.Call("ASC_SEQUENCE_ADM", {{"i_table", "CI_GROUP_PROFILE_ITEM"}})
                 .OutInt("o_nextvalue"),
             group2 + 1);
-  EXPECT_THROW(cmdb.Call("ASC_SEQUENCE_ADM", {{"i_table", ""}}), std::runtime_error);
+  EXPECT_THROW_WITH_MESSAGE(cmdb.Call("ASC_SEQUENCE_ADM", {{"i_table", ""}}), std::runtime_error,
+                            ::testing::HasSubstr("ASC_SEQUENCE_ADM: table name required"));
 }
 
 TEST(Sequence, IdsOfTheProceduresStayClearOfSeedRows) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "workbook/BiffRecords.h"
+#include "support/ExpectThrow.h"
 
 namespace quorvix {
 namespace {
@@ -96,7 +97,8 @@ TEST(BiffRecords, ACellOutsideTheSheetIsDamage) {
     }
   }
   const BiffGlobals globals = ReadBiffGlobals(stream);
-  EXPECT_THROW(ReadBiffSheet(stream, globals, 0), BiffDamage);
+  EXPECT_THROW_WITH_MESSAGE(ReadBiffSheet(stream, globals, 0), BiffDamage,
+                            "una celda está fuera de la hoja (fila 1, columna 301)");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "workbook/DateSerial.h"
 #include "workbook/WorkbookErrors.h"
+#include "support/ExpectThrow.h"
 
 namespace quorvix {
 namespace {
@@ -84,7 +85,9 @@ TEST_F(CellConversions, TextIsTheTextForm) {
 TEST_F(CellConversions, ATextWithANulCharacterIsNoTextToStore) {
   EXPECT_EQ(MessageOf<ConversionError>([&] { ToText(*sheet_, kRow, kNul); }),
             "Fila 7, columna AA: el valor \"INJ-nul\\0-before\" no es un texto: tiene un carácter nulo");
-  EXPECT_THROW(ToWideText(*sheet_, kRow, kNul), ConversionError);
+  EXPECT_THROW_WITH_MESSAGE(ToWideText(*sheet_, kRow, kNul), ConversionError,
+                            "Fila 7, columna AA: el valor \"INJ-nul\\0-before\" no es un texto: "
+                            "tiene un carácter nulo");
 }
 
 TEST_F(CellConversions, WideTextIsTheTextFormInUtf16) {
