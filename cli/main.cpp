@@ -119,7 +119,9 @@ int RunWithDatabase(const Options& options) {
   // Page two asks for a file name before it connects; a listing opens no workbook.
   const std::string workbook = import || !options.workbook.empty() ? options.workbook : "-";
 
-  ProgressReport progress(std::cerr, isatty(STDERR_FILENO) != 0, import);
+  std::optional<int> terminal;
+  if (isatty(STDERR_FILENO) != 0) terminal = STDERR_FILENO;
+  ProgressReport progress(std::cerr, terminal, import);
   ConsoleView view(progress);
   HeadlessWizard wizard(view, std::move(environment));
   if (import && !options.quiet) {

@@ -303,21 +303,71 @@ TEST(ImportCommand, EndedByAConversionError) {
   EXPECT_EQ(db.Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'PORTATIL-2%'"), "1");
 }
 
-// On a terminal the progress is one bar redrawn in place, with rows per second.
-TEST(ImportCommand, ProgressBarOnATerminal) {
+struct TerminalWidth {
+  const char* what;
+  unsigned short columns;  // 0: the terminal does not say
+  std::size_t lineWidth;   // what each drawing of the line takes
+  bool bar;
+};
+
+void PrintTo(const TerminalWidth& param, std::ostream* os) { *os << param.what; }
+
+class ProgressOnATerminal : public ::testing::TestWithParam<TerminalWidth> {};
+
+// The drawings of the progress line on a terminal, each one after a carriage return,
+// without the erasure that ends it; lines that end with a line feed are left out.
+std::vector<std::string> Drawings(const std::string& err) {
+  std::vector<std::string> drawings;
+  std::size_t at = 0;
+  while ((at = err.find('\r', at)) != std::string::npos) {
+    const std::size_t end = err.find_first_of("\r\n", at + 1);
+    std::string drawing = err.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+    at = at + 1;
+    if (!drawing.ends_with("\033[K")) continue;
+    drawing.resize(drawing.size() - 3);
+    if (!drawing.empty()) drawings.push_back(drawing);
+  }
+  return drawings;
+}
+
+// On a terminal the progress is one line redrawn in place, with rows per second, as wide
+// as the terminal less its last column: a bar when there is room, else the figures alone.
+TEST_P(ProgressOnATerminal, FitsTheWidth) {
   const FreshDatabase db;
   const ToolFolder folder;
   auto arguments = ConnectionArguments(folder, db);
-  arguments.insert(arguments.end(),
-                   {"--workbook", WizardWorkbook("full.xlsx"), "--project", "1", "--category", "12", "--quiet"});
+  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("full.xlsx"), "--project", "1", "--category", "12"});
   ProcessOptions options = WithPassword(db.Settings().password);
   options.errorsOnTerminal = true;
+  options.terminalColumns = GetParam().columns;
   const auto result = RunImportTool(arguments, options);
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_THAT(result.err, HasSubstr("\r[##############################] 4 de 4 filas (100 %), "));
-  EXPECT_THAT(result.err, HasSubstr(" filas/s\033[K"));
   EXPECT_THAT(result.err, Not(HasSubstr("Progreso:")));
+  const auto drawings = Drawings(result.err);
+  ASSERT_FALSE(drawings.empty()) << result.err;
+  for (const auto& drawing : drawings) {
+    if (GetParam().bar) {
+      EXPECT_EQ(drawing.size(), GetParam().lineWidth) << drawing;
+      EXPECT_THAT(drawing, StartsWith("[")) << drawing;
+    } else {
+      EXPECT_LE(drawing.size(), GetParam().lineWidth) << drawing;
+      EXPECT_THAT(drawing, Not(HasSubstr("["))) << drawing;
+    }
+  }
+  const std::string last = drawings.back();
+  if (GetParam().bar) {
+    EXPECT_THAT(last, ContainsRegex("^\\[#+\\] 4 de 4 filas \\(100 %\\), [0-9]+,[0-9] filas/s$"));
+  } else {
+    EXPECT_THAT(last, StartsWith("4 de 4 filas (100 %)"));
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, ProgressOnATerminal,
+                         ::testing::Values(TerminalWidth{"Sixty", 60, 59, true},
+                                           TerminalWidth{"Wide", 200, 199, true},
+                                           TerminalWidth{"UnknownIsEighty", 0, 79, true},
+                                           TerminalWidth{"TooNarrowForABar", 30, 29, false}),
+                         [](const auto& test) { return std::string(test.param.what); });
 
 // SIGINT in the middle of a run: the row in hand is finished, the log says where the run
 // stopped, and the status is 128 + 2.
