@@ -16,8 +16,9 @@ class TFrmWizard;
 namespace quorvix::cli {
 
 // The wizard's window on a console: entries hold what the command line typed into them,
-// error boxes are printed on standard error, the progress bar is the ProgressReport, the
-// closing question is answered "No", and closing the window runs the wizard's FormClose.
+// error boxes are printed on standard error after the program's name, the progress bar is
+// the ProgressReport, the closing question is answered "No", and closing the window runs
+// the wizard's FormClose.
 class ConsoleView : public IWizardView {
 public:
   explicit ConsoleView(ProgressReport& progress);

@@ -95,7 +95,7 @@ int RunCheck(const Options& options) {
   try {
     result = CheckWorkbook(options.workbook);
   } catch (const WorkbookError& error) {
-    std::cerr << "Error: " << error.what() << '\n';
+    std::cerr << "quorvix-import: --workbook: " << error.what() << ".\n";
     return ExitRunError;
   }
   for (const auto& problem : result.problems) std::cout << problem.what() << '\n';
@@ -130,7 +130,7 @@ int RunWithDatabase(const Options& options) {
 
   if (import) {
     if (const auto problem = wizard.Wizard().RunLogUnavailable()) {
-      std::cerr << "quorvix-import: " << *problem << ".\n";
+      std::cerr << "quorvix-import: " << (options.logFolder ? "--log-dir: " : "") << *problem << ".\n";
       return ExitBadArguments;
     }
     const auto& logFile = wizard.Wizard().LogFilePath();
@@ -144,14 +144,12 @@ int RunWithDatabase(const Options& options) {
     PrintList(wizard.Projects(), false);
     return ExitDone;
   }
-  if (int status = wizard.ChooseProject(options.project, options.projectById)) return status;
+  if (int status = wizard.ChooseProject(options)) return status;
   if (options.mode == Mode::ListCategories) {
     PrintList(wizard.Categories(), true);
     return ExitDone;
   }
-  if (!options.category.empty()) {
-    if (int status = wizard.ChooseCategory(options.category, options.categoryById)) return status;
-  }
+  if (int status = wizard.ChooseCategory(options)) return status;
 
   StopSignals signals;
   view.SetStopRequest([] { return stopSignal != 0; });

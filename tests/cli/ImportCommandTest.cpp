@@ -111,7 +111,8 @@ TEST_P(ListOptions, ShowWhatPageThreeOffers) {
 
   const auto unknown = run({"--list-categories", "Sede Sur"});
   EXPECT_EQ(unknown.status, 2);
-  EXPECT_THAT(unknown.err, HasSubstr("El proyecto \"Sede Sur\" no está en la lista; --list-projects"));
+  EXPECT_THAT(unknown.err,
+              HasSubstr("quorvix-import: --list-categories: El proyecto \"Sede Sur\" no está en la lista; --list-projects"));
 
   // A listing leaves the run log of the last import alone.
   EXPECT_FALSE(fs::exists(folder.Logs() / "Quorvix.log"));
@@ -147,11 +148,12 @@ TEST_P(TargetRefused, WithStatusTwo) {
 INSTANTIATE_TEST_SUITE_P(
     PageThree, TargetRefused,
     ::testing::Values(
-        TargetChoice{"UnknownProject", "Sede Sur", "12", "El proyecto \"Sede Sur\" no está en la lista"},
-        TargetChoice{"UnknownProjectId", "99", "12", "El proyecto \"99\" no está en la lista"},
+        TargetChoice{"UnknownProject", "Sede Sur", "12",
+                     "quorvix-import: --project: El proyecto \"Sede Sur\" no está en la lista"},
+        TargetChoice{"UnknownProjectId", "99", "12", "quorvix-import: --project: El proyecto \"99\" no está en la lista"},
         TargetChoice{"CategoryOfAnotherProject", "2", "Portátiles",
-                     "La categoría \"Portátiles\" no está en la lista; --list-categories 2"},
-        TargetChoice{"NoCategory", "1", nullptr, "Error: La categoría es requerida"}),
+                     "quorvix-import: --category: La categoría \"Portátiles\" no está en la lista; --list-categories 2"},
+        TargetChoice{"NoCategory", "1", nullptr, "quorvix-import: falta --category."}),
     [](const auto& test) { return std::string(test.param.what); });
 
 // A number that is one project's id and another's name names neither: --project-id (or
@@ -177,7 +179,7 @@ TEST(ImportCommand, ANumberThatIsAnIdAndANameIsRefused) {
   EXPECT_THAT(byId.out, HasSubstr("Error CI : LAPTOP-001 , ya existe en la BD. Registro 1"));
   const auto notAnId = with({"--project-id", "Sede Central"});
   EXPECT_EQ(notAnId.status, 2);
-  EXPECT_THAT(notAnId.err, HasSubstr("El proyecto con el id \"Sede Central\" no está en la lista"));
+  EXPECT_THAT(notAnId.err, HasSubstr("--project-id: El proyecto con el id \"Sede Central\" no está en la lista"));
   const auto both = with({"--project", "1", "--project-id", "1"});
   EXPECT_EQ(both.status, 2);
   EXPECT_THAT(both.err, HasSubstr("--project-id"));
@@ -193,7 +195,8 @@ TEST(ImportCommand, NoImportWithoutARunLog) {
                                      "--log-dir", notAFolder.string()});
   const auto result = RunImportTool(arguments, WithPassword(db.Settings().password));
   EXPECT_EQ(result.status, 2) << result.err;
-  EXPECT_THAT(result.err, HasSubstr("No se puede importar sin el registro de la ejecución: no se pudo crear " +
+  EXPECT_THAT(result.err, HasSubstr("quorvix-import: --log-dir: No se puede importar sin el registro de la ejecución: "
+                                    "no se pudo crear " +
                                     (notAFolder / "Quorvix.log").string()));
   EXPECT_EQ(db.Scalar("SELECT count(*) FROM ci_configuration_item"), "2");
 }
@@ -295,7 +298,7 @@ TEST(ImportCommand, EndedByAConversionError) {
                    {"--workbook", WizardWorkbook("conversion_error.xlsx"), "--project", "1", "--category", "12"});
   const auto result = RunImportTool(arguments, WithPassword(db.Settings().password));
   EXPECT_EQ(result.status, 1) << result.err;
-  EXPECT_THAT(result.err, HasSubstr("Error: Fila 4, columna I: el valor \"mil pesos\" no es un número."));
+  EXPECT_THAT(result.err, HasSubstr("\nquorvix-import: Fila 4, columna I: el valor \"mil pesos\" no es un número.\n"));
   EXPECT_THAT(result.out, HasSubstr("Resumen de la importación (terminada por un error)"));
   EXPECT_EQ(SummaryFigure(result.out, "CI guardados"), "1");
   EXPECT_EQ(ReadRunLog(folder.Logs() / "Quorvix.log").back(),
@@ -451,7 +454,7 @@ TEST(ImportCommand, ServerStoppedMidRunThenStartedAgain) {
   const auto first = RunImportTool(arguments, options);
   ASSERT_TRUE(stopped);
   EXPECT_EQ(first.status, 1) << first.err;
-  EXPECT_THAT(first.err, HasSubstr("Error: "));
+  EXPECT_THAT(first.err, HasSubstr("\nquorvix-import: "));
   EXPECT_THAT(ReadRunLog(folder.Logs() / "Quorvix.log"), Contains(StartsWith("Proceso interrumpido en el registro ")));
 
   ASSERT_EQ(server.Run("start", &output), 0) << output;
