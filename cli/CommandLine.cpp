@@ -22,11 +22,20 @@ constexpr const char* Footer =
     "La contraseña nunca va en la línea de órdenes: --password-env, --password-file, o se pide\n"
     "sin eco cuando la entrada es una terminal.\n"
     "\n"
-    "Estado de salida: 0 todas las filas guardadas o informadas (con --check: ninguna celda con\n"
-    "error); 1 la importación terminó por un error (o celdas con error en --check); 2 argumentos\n"
-    "no válidos o una comprobación del asistente no pasó; 3 no se pudo conectar a la base de\n"
-    "datos; 128 + el número de la señal (130 con Ctrl-C) detenida por SIGINT o SIGTERM después\n"
-    "de la fila en curso.";
+    "Estado de salida:\n"
+    "  0    la importación llegó al final y cada fila quedó guardada o ya estaba (importar de\n"
+    "       nuevo el mismo libro no es un fallo); con --check, ninguna celda con error; una\n"
+    "       lista, mostrada\n"
+    "  1    la importación terminó por un error: un valor que no se convierte (nombra la fila y\n"
+    "       la columna), la conexión perdida; con --check, celdas con error o un libro que no\n"
+    "       se puede leer\n"
+    "  2    argumentos que faltan o no son válidos, un libro que no existe, un proyecto o una\n"
+    "       categoría que no está en la lista, otra importación en curso, o ningún registro de\n"
+    "       la ejecución; nada se importó\n"
+    "  3    no se pudo conectar a la base de datos\n"
+    "  4    la importación llegó al final, pero algunas filas no se guardaron: la base de datos\n"
+    "       las rechazó o tuvieron un error propio; el registro de la ejecución las nombra\n"
+    "  130  detenida por SIGINT (Ctrl-C) después de la fila en curso; 143, por SIGTERM";
 
 // How each operation is called, for a command line that lacks what it needs.
 std::string UsageLine(Mode mode) {
@@ -157,7 +166,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
                  "Escribe el registro de la ejecución (Quorvix.log) en esta carpeta y no donde dice vskSettings.ini")
       ->type_name("CARPETA")
       ->group(import);
-  app.add_flag("-q,--quiet", options.quiet, "No muestra las líneas del registro a medida que se escriben")->group(import);
+  app.add_flag("-q,--quiet", options.quiet,
+               "No muestra el progreso ni las líneas del registro a medida que se escriben; los errores, sí")
+      ->group(import);
 
   const std::string other = "Otras operaciones";
   bool check = false;

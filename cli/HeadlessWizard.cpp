@@ -15,16 +15,16 @@ HeadlessWizard::~HeadlessWizard() {
 }
 
 HeadlessWizard::Outcome HeadlessWizard::Press(const std::function<void()>& handler) {
-  bool raised = false;
+  failure_ = nullptr;
   wizard_.HandleEvent([&] {
     try {
       handler();
     } catch (...) {
-      raised = true;
+      failure_ = std::current_exception();
       throw;
     }
   });
-  return raised ? Outcome::Raised : Outcome::Done;
+  return failure_ ? Outcome::Raised : Outcome::Done;
 }
 
 int HeadlessWizard::Connect(const Options& options, const std::string& password, const std::string& workbook) {
@@ -70,7 +70,9 @@ int HeadlessWizard::Import() {
   const Outcome outcome = Press([this] { wizard_.BtNextClick(); });
   if (outcome == Outcome::Raised) return ExitRunError;
   if (view_.Closed()) return ExitInterrupted;
-  return wizard_.PageIndex() == 3 ? ExitDone : ExitBadArguments;
+  if (wizard_.PageIndex() != 3) return ExitBadArguments;
+  const TImportSummary& summary = wizard_.Summary();
+  return summary.refused > 0 || summary.failedRows > 0 ? ExitRowsNotStored : ExitDone;
 }
 
 }  // namespace quorvix::cli

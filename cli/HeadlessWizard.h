@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -42,10 +43,14 @@ public:
   int ChooseCategory(const Options& options);
 
   // Next on page three: the import run, closing question answered "No". ExitDone when it
-  // went to its end; ExitBadArguments when the wizard's check refused (no category);
-  // ExitRunError when an error ended it; ExitInterrupted when the window was closed
-  // meanwhile.
+  // went to its end with every row stored or already there; ExitRowsNotStored when it went
+  // to its end but rows were refused or failed; ExitBadArguments when the wizard's check
+  // refused (no category, another run's lock); ExitRunError when an error ended it;
+  // ExitInterrupted when a signal stopped it.
   int Import();
+
+  // The error that ended the last step, if one did.
+  const std::exception_ptr& Failure() const { return failure_; }
 
 private:
   enum class Outcome { Done, Raised };
@@ -55,6 +60,7 @@ private:
 
   ConsoleView& view_;
   TFrmWizard wizard_;
+  std::exception_ptr failure_;
 };
 
 }  // namespace quorvix::cli

@@ -45,6 +45,11 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_THAT(help.out, HasSubstr(option));
   }
   EXPECT_THAT(help.out, Not(HasSubstr("--password ")));
+  // Every exit status, each at the start of its line.
+  for (const char* status : {"\n  0    ", "\n  1    ", "\n  2    ", "\n  3    ", "\n  4    ", "\n  130  "}) {
+    EXPECT_THAT(help.out, HasSubstr(status));
+  }
+  EXPECT_THAT(help.out, HasSubstr("143, por SIGTERM"));
 
   const auto version = RunImportTool({"--version"});
   EXPECT_EQ(version.status, 0);

@@ -1,7 +1,12 @@
 // quorvix-import against the sandbox CMDB: connection failures, the lists of page three,
 // the choice of project and category, and whole imports read back from the database.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
@@ -239,11 +244,13 @@ TEST(ImportCommand, AWholeWorkbookThenTheSameAgain) {
   for (const auto& [label, figure] : figures) EXPECT_EQ(SummaryFigure(first.out, label), figure) << label;
   EXPECT_THAT(SummaryFigure(first.out, "Tiempo"), ContainsRegex("^[0-9]+:[0-9][0-9] \\([0-9]+,[0-9] s\\)$"));
   EXPECT_EQ(SummaryFigure(first.out, "Registro de la ejecución"), (logs / "Quorvix.log").string());
-  // Standard error is no terminal: one progress line per tenth passed, here one per row.
+  // Standard error is no terminal: where the run connects, then one progress line per
+  // tenth passed, here one per row.
   const std::vector<std::string> progress = Lines(first.err);
-  ASSERT_EQ(progress.size(), 4u) << first.err;
-  EXPECT_THAT(progress[0], StartsWith("Progreso: 1 de 4 filas (25 %)"));
-  EXPECT_THAT(progress[3], StartsWith("Progreso: 4 de 4 filas (100 %)"));
+  ASSERT_EQ(progress.size(), 5u) << first.err;
+  EXPECT_EQ(progress[0], "quorvix-import: Conectando a " + db.Settings().host + "," + db.Settings().port + "…");
+  EXPECT_THAT(progress[1], StartsWith("Progreso: 1 de 4 filas (25 %)"));
+  EXPECT_THAT(progress[4], StartsWith("Progreso: 4 de 4 filas (100 %)"));
   EXPECT_THAT(first.Both(), Not(HasSubstr(db.Settings().password)));
 
   EXPECT_EQ(db.Query("SELECT fl_str_name, fl_int_category_id, fl_int_project_id FROM ci_configuration_item "
@@ -251,10 +258,11 @@ TEST(ImportCommand, AWholeWorkbookThenTheSameAgain) {
             (std::vector<std::vector<std::string>>{
                 {"PORTATIL-100", "12", "1"}, {"PORTATIL-101", "12", "1"}, {"Equipo O'Neil", "12", "1"}}));
 
-  // Again, quietly, by ids: every name is taken now.
+  // Again, quietly, by ids: every name is taken now, which is no failure.
   arguments.insert(arguments.end(), {"--project", "1", "--category", "12", "--quiet"});
   const auto second = RunImportTool(arguments, WithPassword(db.Settings().password));
   ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_THAT(second.err, IsEmpty());
   EXPECT_THAT(second.out, StartsWith("Resumen de la importación (completa)"));
   EXPECT_EQ(SummaryFigure(second.out, "CI guardados"), "0");
   EXPECT_EQ(SummaryFigure(second.out, "Nombres ya existentes"), "4");
@@ -301,6 +309,10 @@ TEST(ImportCommand, EndedByAConversionError) {
   EXPECT_THAT(result.err, HasSubstr("\nquorvix-import: Fila 4, columna I: el valor \"mil pesos\" no es un número.\n"));
   EXPECT_THAT(result.out, HasSubstr("Resumen de la importación (terminada por un error)"));
   EXPECT_EQ(SummaryFigure(result.out, "CI guardados"), "1");
+  // The row that ended the run failed; the summary says what to do about it.
+  EXPECT_EQ(SummaryFigure(result.out, "Filas con error"), "1");
+  EXPECT_EQ(Lines(result.out).back(),
+            "Corrija la celda y ejecute de nuevo: las filas ya guardadas se informarán como ya existentes.");
   EXPECT_EQ(ReadRunLog(folder.Logs() / "Quorvix.log").back(),
             "Proceso interrumpido en el registro 2: Fila 4, columna I: el valor \"mil pesos\" no es un número");
   EXPECT_EQ(db.Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'PORTATIL-2%'"), "1");
@@ -372,32 +384,143 @@ INSTANTIATE_TEST_SUITE_P(Widths, ProgressOnATerminal,
                                            TerminalWidth{"TooNarrowForABar", 30, 29, false}),
                          [](const auto& test) { return std::string(test.param.what); });
 
-// SIGINT in the middle of a run: the row in hand is finished, the log says where the run
-// stopped, and the status is 128 + 2.
-TEST(ImportCommand, StoppedBySigint) {
+// --quiet: no progress and no run-log lines, on a terminal or not; the summary remains.
+TEST(ImportCommand, QuietMeansQuiet) {
+  const FreshDatabase db;
+  const ToolFolder folder;
+  auto arguments = ConnectionArguments(folder, db);
+  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("full.xlsx"), "--project", "1", "--category", "12",
+                                     "--quiet"});
+  for (const bool terminal : {false, true}) {
+    ProcessOptions options = WithPassword(db.Settings().password);
+    options.errorsOnTerminal = terminal;
+    const auto result = RunImportTool(arguments, options);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(result.err, IsEmpty()) << terminal;
+    EXPECT_THAT(result.out, StartsWith("Resumen de la importación (completa)\n")) << terminal;
+  }
+}
+
+struct SheetOutcome {
+  const char* workbook;
+  int status;
+  const char* outcome;
+  const char* refused;
+  const char* failed;
+  const char* nextStep;  // the summary's last line; nullptr: none after the log's path
+};
+
+void PrintTo(const SheetOutcome& param, std::ostream* os) { *os << param.workbook; }
+
+class RunOutcome : public ::testing::TestWithParam<SheetOutcome> {};
+
+// How a run ended, in its status, its summary and the summary's advice.
+TEST_P(RunOutcome, StatusSummaryAndNextStep) {
   const FreshDatabase db;
   const ToolFolder folder;
   auto arguments = ConnectionArguments(folder, db);
   arguments.insert(arguments.end(),
-                   {"--workbook", WizardWorkbook("many.xlsx"), "--project", "1", "--category", "12", "--quiet"});
+                   {"--workbook", WizardWorkbook(GetParam().workbook), "--project", "1", "--category", "12", "--quiet"});
+  const auto result = RunImportTool(arguments, WithPassword(db.Settings().password));
+  EXPECT_EQ(result.status, GetParam().status) << result.err;
+  EXPECT_THAT(result.out, StartsWith(std::string("Resumen de la importación (") + GetParam().outcome + ")\n"));
+  EXPECT_EQ(SummaryFigure(result.out, "Rechazados por la base de datos"), GetParam().refused);
+  EXPECT_EQ(SummaryFigure(result.out, "Filas con error"), GetParam().failed);
+  const std::string last = Lines(result.out).back();
+  if (GetParam().nextStep == nullptr) {
+    EXPECT_THAT(last, StartsWith("  Registro de la ejecución"));
+  } else {
+    EXPECT_EQ(last, GetParam().nextStep);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, RunOutcome,
+    ::testing::Values(
+        SheetOutcome{"full.xlsx", 0, "completa", "0", "0", nullptr},
+        // Names the database holds already: reported, and no failure.
+        SheetOutcome{"taken.xlsx", 0, "completa", "0", "0", nullptr},
+        SheetOutcome{"refused.xlsx", 4, "completa, con filas que no se guardaron", "1", "0",
+                     "Revise en el registro de la ejecución las filas que no se guardaron, corríjalas y ejecute de "
+                     "nuevo: las filas ya guardadas se informarán como ya existentes."}),
+    [](const auto& test) {
+      std::string name = test.param.workbook;
+      return name.substr(0, name.find('.'));
+    });
+
+struct StopSignal {
+  int number;
+  const char* name;
+};
+
+void PrintTo(const StopSignal& param, std::ostream* os) { *os << param.name; }
+
+class StoppedBySignal : public ::testing::TestWithParam<StopSignal> {};
+
+// A signal in the middle of a run: the row in hand is finished, the log says which signal
+// stopped the run and where, and the status is 128 + the signal.
+TEST_P(StoppedBySignal, AfterTheRowInHand) {
+  const FreshDatabase db;
+  const ToolFolder folder;
+  auto arguments = ConnectionArguments(folder, db);
+  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("many.xlsx"), "--project", "1", "--category", "12"});
   ProcessOptions options = WithPassword(db.Settings().password);
   bool sent = false;
   options.onErrorLine = [&](pid_t pid, const std::string& line) {
     if (!sent && line.rfind("Progreso: ", 0) == 0) {
       sent = true;
-      kill(pid, SIGINT);
+      kill(pid, GetParam().number);
     }
   };
   const auto result = RunImportTool(arguments, options);
   ASSERT_TRUE(sent);
-  EXPECT_EQ(result.status, 130) << result.err;
+  EXPECT_EQ(result.status, 128 + GetParam().number) << result.err;
   EXPECT_THAT(result.out, HasSubstr("Resumen de la importación (detenida por una señal)"));
+  EXPECT_EQ(Lines(result.out).back(),
+            "Para seguir, ejecute de nuevo: las filas ya guardadas se informarán como ya existentes.");
   const auto log = ReadRunLog(folder.Logs() / "Quorvix.log");
   ASSERT_FALSE(log.empty());
-  EXPECT_THAT(log.back(), StartsWith("Proceso detenido al cerrar la ventana, después del registro "));
+  EXPECT_THAT(log.back(),
+              StartsWith(std::string("Proceso detenido por la señal ") + GetParam().name + ", después del registro "));
+  // The log's lines reached standard output as they were written, the last one too.
+  EXPECT_THAT(result.out, HasSubstr(log.back() + "\n"));
   const int stored = std::stoi(db.Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_int_ci_id >= 1000"));
   EXPECT_EQ(std::to_string(stored), SummaryFigure(result.out, "CI guardados"));
   EXPECT_LT(stored, 650);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedBySignal,
+                         ::testing::Values(StopSignal{SIGINT, "SIGINT"}, StopSignal{SIGTERM, "SIGTERM"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// --timeout: how long a server that takes the connection but never answers is waited for.
+TEST(ImportCommand, TheLoginTimeoutFromTheCommandLine) {
+  const int silent = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(silent, 4), 0);
+  socklen_t length = sizeof address;
+  getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::string server = "127.0.0.1," + std::to_string(ntohs(address.sin_port));
+
+  const ToolFolder folder;
+  const auto started = std::chrono::steady_clock::now();
+  const auto result = RunImportTool({"--settings-dir", folder.Settings().string(), "--user", "quorvix", "--password-env",
+                                     "QUORVIX_TEST_PASSWORD", "--server", server, "--database", "cmdb", "--workbook",
+                                     WizardWorkbook("full.xlsx"), "--project", "1", "--category", "12", "--timeout",
+                                     "2"},
+                                    WithPassword("secreto"));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  close(silent);
+  EXPECT_EQ(result.status, 3) << result.err;
+  EXPECT_EQ(result.err, "quorvix-import: Conectando a " + server + "…\n" + "quorvix-import: El servidor " + server +
+                            " no respondió en 2 segundos; compruebe el nombre y el puerto, y que el servidor esté en "
+                            "marcha.\n");
+  EXPECT_THAT(result.out, IsEmpty());
+  // Well short of the 15 seconds waited for when nothing says otherwise.
+  EXPECT_LT(seconds, 10) << seconds;
 }
 
 // A run killed outright leaves nothing behind but its run log: no folder among the
@@ -410,7 +533,7 @@ TEST(ImportCommand, KilledLeavesOnlyItsRunLog) {
   fs::create_directories(temporary);
   auto arguments = ConnectionArguments(folder, db);
   arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("many.xlsx"), "--project", "1", "--category", "12",
-                                     "--quiet", "--log-dir", logs.string()});
+                                     "--log-dir", logs.string()});
   ProcessOptions options = WithPassword(db.Settings().password);
   options.environment["TMPDIR"] = temporary.string();
   pid_t child = 0;
@@ -433,16 +556,15 @@ TEST(ImportCommand, KilledLeavesOnlyItsRunLog) {
 }
 
 // The server stopped under a running import (on a cluster of the test's own): the run
-// ends with the error shown and logged and status 1; started again, a second run stores
-// the rest, nothing twice.
+// ends with the error shown and logged, the row in hand counted as failed, and status 1;
+// started again, a second run stores the rest, nothing twice.
 TEST(ImportCommand, ServerStoppedMidRunThenStartedAgain) {
   const PrivateSandbox server;
   std::string output;
   ASSERT_EQ(server.Run("start", &output), 0) << output;
   const ToolFolder folder;
   auto arguments = ConnectionArguments(folder, server.Settings(), server.Settings().database);
-  arguments.insert(arguments.end(),
-                   {"--workbook", WizardWorkbook("many.xlsx"), "--project", "1", "--category", "12", "--quiet"});
+  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("many.xlsx"), "--project", "1", "--category", "12"});
   ProcessOptions options = WithPassword(server.Settings().password);
   bool stopped = false;
   options.onErrorLine = [&](pid_t, const std::string& line) {
@@ -456,6 +578,9 @@ TEST(ImportCommand, ServerStoppedMidRunThenStartedAgain) {
   EXPECT_EQ(first.status, 1) << first.err;
   EXPECT_THAT(first.err, HasSubstr("\nquorvix-import: "));
   EXPECT_THAT(ReadRunLog(folder.Logs() / "Quorvix.log"), Contains(StartsWith("Proceso interrumpido en el registro ")));
+  EXPECT_EQ(SummaryFigure(first.out, "Filas con error"), "1");
+  EXPECT_EQ(Lines(first.out).back(), "Cuando la base de datos vuelva a responder, ejecute de nuevo: las filas ya "
+                                     "guardadas se informarán como ya existentes.");
 
   ASSERT_EQ(server.Run("start", &output), 0) << output;
   const int storedBefore = std::stoi(server.Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'EQUIPO-%'"));
