@@ -27,11 +27,10 @@ constexpr const char* Footer =
     "       nuevo el mismo libro no es un fallo); con --check, ninguna celda con error; una\n"
     "       lista, mostrada\n"
     "  1    la importación terminó por un error: un valor que no se convierte (nombra la fila y\n"
-    "       la columna), la conexión perdida; con --check, celdas con error o un libro que no\n"
-    "       se puede leer\n"
-    "  2    argumentos que faltan o no son válidos, un libro que no existe, un proyecto o una\n"
-    "       categoría que no está en la lista, otra importación en curso, o ningún registro de\n"
-    "       la ejecución; nada se importó\n"
+    "       la columna), la conexión perdida; con --check, celdas con error\n"
+    "  2    argumentos que faltan o no son válidos, un libro que no existe o no es un libro\n"
+    "       (también con --check), un proyecto o una categoría que no está en la lista, otra\n"
+    "       importación en curso, o ningún registro de la ejecución; nada se importó\n"
     "  3    no se pudo conectar a la base de datos\n"
     "  4    la importación llegó al final, pero algunas filas no se guardaron: la base de datos\n"
     "       las rechazó o tuvieron un error propio; el registro de la ejecución las nombra\n"
@@ -144,7 +143,6 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
 
   const std::string import = "Importación (página tres del asistente)";
   auto* workbook = app.add_option("--workbook", options.workbook, "Libro de Excel (.xls o .xlsx) con los dispositivos")
-                       ->check(ExistingFileNamed())
                        ->type_name("LIBRO")
                        ->group(import);
   auto* project = app.add_option("--project", options.project, "Proyecto, por id o por nombre")

@@ -14,6 +14,7 @@
 #include "cli/RunSummary.h"
 #include "cli/SheetCheck.h"
 #include "cli/StopSignals.h"
+#include "workbook/Workbook.h"
 
 namespace quorvix::cli {
 
@@ -33,13 +34,7 @@ void PrintList(const std::vector<ListEntry>& entries, bool withParent) {
 }
 
 int RunCheck(const Options& options) {
-  SheetCheckResult result;
-  try {
-    result = CheckWorkbook(options.workbook);
-  } catch (const WorkbookError& error) {
-    std::cerr << "quorvix-import: --workbook: " << error.what() << ".\n";
-    return ExitRunError;
-  }
+  const SheetCheckResult result = CheckWorkbook(options.workbook);
   for (const auto& problem : result.problems) std::cout << problem.what() << '\n';
   const std::size_t count = result.problems.size();
   std::cout << result.dataRows << (result.dataRows == 1 ? " fila de datos; " : " filas de datos; ");
@@ -52,8 +47,11 @@ int RunCheck(const Options& options) {
 }
 
 int RunWithDatabase(const Options& options) {
-  const std::string password = ReadPassword(options);
   const bool import = options.mode == Mode::Import;
+  // The wizard opens the workbook only once it has connected; one it cannot read is
+  // refused before, as --check refuses it.
+  if (import) Workbook::Open(options.workbook);
+  const std::string password = ReadPassword(options);
 
   TWizardEnvironment environment{options.settingsFolder, ProgramFolder()};
   if (options.logFolder) environment.logsFolder = std::filesystem::absolute(*options.logFolder).lexically_normal();
@@ -120,6 +118,10 @@ int main(int argc, char** argv) {
   if (auto status = ParseCommandLine(argc, argv, options)) return *status;
   try {
     return options.mode == Mode::Check ? RunCheck(options) : RunWithDatabase(options);
+  } catch (const quorvix::WorkbookError& error) {
+    // Found before anything connects, in --check as in an import.
+    std::cerr << "quorvix-import: --workbook: " << error.what() << ".\n";
+    return ExitBadArguments;
   } catch (const quorvix::UsageError& error) {
     std::cerr << "quorvix-import: " << error.what() << '\n';
     return ExitBadArguments;

@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 
 #include "CliSupport.h"
+
+namespace fs = std::filesystem;
 
 namespace quorvix::test {
 namespace {
@@ -107,9 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
                                              "1", "--category", "12"}, "quorvix-import: falta --server.\n"},
         BadArguments{"NoCategory", {"--user", "u", "--server", "s", "--database", "d", "--workbook", Sample,
                                     "--project-id", "1"}, "quorvix-import: falta --category.\n"},
-        BadArguments{"BlankServer", {"--engine", "ORACLE", "--user", "u", "--server", " \t ", "--workbook", Sample,
-                                     "--project", "1", "--category", "12"},
-                     "quorvix-import: --server está en blanco.\n"},
+        BadArguments{"BlankServerAndWorkbook", {"--engine", "ORACLE", "--user", "u", "--server", " \t ", "--workbook",
+                                                "", "--project", "1", "--category", "12"},
+                     "quorvix-import: --server y --workbook están en blanco.\n"},
         BadArguments{"ListingWithoutServer", {"--list-projects", "--user", "u", "--database", "d"},
                      "quorvix-import: falta --server.\n"},
         BadArguments{"CheckWithoutWorkbook", {"--check"}, "quorvix-import: falta --workbook.\n"},
@@ -128,8 +132,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "quorvix-import: --password-file: el archivo \"/no/such/file\" no existe.\n"},
         BadArguments{"MissingSettingsFolder", {"--settings-dir", "/no/such/folder"},
                      "quorvix-import: --settings-dir: la carpeta \"/no/such/folder\" no existe.\n"},
-        BadArguments{"MissingWorkbook", {"--workbook", "/no/such/book.xlsx", "--project", "1"},
-                     "quorvix-import: --workbook: el archivo \"/no/such/book.xlsx\" no existe.\n"},
         BadArguments{"TwoPasswordSources",
                      {"--password-env", "HOME", "--password-file", "@password", "--project", "1"},
                      "quorvix-import: --password-env y --password-file no van juntas.\n"},
@@ -189,6 +191,52 @@ TEST(CommandLine, APasswordGivenByMistakeIsNotRepeated) {
               HasSubstr("no se esperaba --password ni 1 valor suelto (no se muestra)."));
 }
 
+struct UnreadableWorkbook {
+  const char* what;
+  const char* problem;
+};
+
+void PrintTo(const UnreadableWorkbook& param, std::ostream* os) { *os << param.what; }
+
+class WorkbookRefused : public ::testing::TestWithParam<UnreadableWorkbook> {};
+
+// A workbook that is missing or is no workbook gets the same answer from --check and from
+// an import: status 2 and one line naming --workbook, before any connection (the server
+// named has no port open, which would give status 3) and before any run log.
+TEST_P(WorkbookRefused, TheSameWayByCheckAndImport) {
+  const ToolFolder folder;
+  const std::map<std::string, std::string> paths = {
+      {"missing", (folder.Path() / "no such.xlsx").string()},
+      {"text", folder.WriteFile("libro.xlsx", "esto no es un libro")},
+      {"empty", folder.WriteFile("vacío.xls", "")},
+      {"folder", folder.Path().string()},
+  };
+  const std::string workbook = paths.at(GetParam().what);
+  const std::string expected =
+      "quorvix-import: --workbook: No se puede leer el libro \"" + workbook + "\": " + GetParam().problem + ".\n";
+
+  const auto check = RunImportTool({"--check", "--workbook", workbook});
+  EXPECT_EQ(check.status, 2);
+  EXPECT_EQ(check.err, expected);
+  EXPECT_THAT(check.out, IsEmpty());
+
+  auto arguments = ImportArguments;
+  arguments.insert(arguments.end(), {"--workbook", workbook, "--settings-dir", folder.Settings().string(),
+                                     "--password-env", "QUORVIX_TEST_PASSWORD"});
+  const auto import = RunImportTool(arguments, WithPassword("secreto"));
+  EXPECT_EQ(import.status, 2);
+  EXPECT_EQ(import.err, expected);
+  EXPECT_THAT(import.out, IsEmpty());
+  EXPECT_FALSE(fs::exists(folder.Logs() / "Quorvix.log"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Workbooks, WorkbookRefused,
+                         ::testing::Values(UnreadableWorkbook{"missing", "el archivo no existe"},
+                                           UnreadableWorkbook{"text", "no es un libro de Excel (.xls o .xlsx)"},
+                                           UnreadableWorkbook{"empty", "no es un libro de Excel (.xls o .xlsx)"},
+                                           UnreadableWorkbook{"folder", "es una carpeta, no un archivo"}),
+                         [](const auto& test) { return std::string(test.param.what); });
+
 TEST(SheetCheck, ListsEveryCellThatWouldEndTheRun) {
   const auto result = RunImportTool({"--check", "--workbook", CliWorkbook("bad_cells.xlsx")});
   EXPECT_EQ(result.status, 1) << result.err;
@@ -217,15 +265,6 @@ TEST(SheetCheck, CleanWorkbooks) {
   const auto headersOnly = RunImportTool({"--check", "--workbook", WizardWorkbook("headers_only.xlsx")});
   EXPECT_EQ(headersOnly.status, 0) << headersOnly.err;
   EXPECT_EQ(headersOnly.out, "0 filas de datos; ninguna celda terminaría la importación.\n");
-}
-
-TEST(SheetCheck, AWorkbookThatCannotBeRead) {
-  const ToolFolder folder;
-  const std::string notABook = folder.WriteFile("libro.xlsx", "esto no es un libro");
-  const auto result = RunImportTool({"--check", "--workbook", notABook});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_THAT(result.err, HasSubstr("quorvix-import: --workbook: No se puede leer el libro \"" + notABook + "\""));
-  EXPECT_THAT(result.out, IsEmpty());
 }
 
 }  // namespace
