@@ -1,5 +1,6 @@
 #include "cli/RunSummary.h"
 
+#include <string>
 #include <utility>
 
 #include "Tools/Errors.h"
@@ -45,8 +46,8 @@ std::string AfterError(const RunEnd& end) {
   return "Corrija la causa del error y ";
 }
 
-}  // namespace
-
+// What to do after a run that did not store every row; empty after one that did. A rerun
+// of the same sheet is always the way on: the rows stored before are reported as taken.
 std::string NextStep(const RunEnd& end) {
   switch (end.status) {
     case ExitDone: return {};
@@ -57,6 +58,8 @@ std::string NextStep(const RunEnd& end) {
     default: return std::string("Para seguir, ") + RunAgain;
   }
 }
+
+}  // namespace
 
 void PrintSummary(std::ostream& out, const TImportSummary& summary, const RunEnd& end) {
   const std::pair<const char*, int> counts[] = {

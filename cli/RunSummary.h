@@ -3,7 +3,6 @@
 #include <exception>
 #include <filesystem>
 #include <ostream>
-#include <string>
 
 #include "app/FrmFirstStep.h"
 
@@ -17,10 +16,6 @@ struct RunEnd {
   double seconds = 0;
   std::filesystem::path logFile;
 };
-
-// What to do after a run that did not store every row; empty after one that did. A rerun
-// of the same sheet is always the way on: the rows stored before are reported as taken.
-std::string NextStep(const RunEnd& end);
 
 // The closing report on standard output: the outcome, the summary's figures (the row that
 // ended a run counted as failed), the time, the run log's path, and the next step.
