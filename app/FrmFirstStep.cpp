@@ -142,6 +142,13 @@ void TFrmWizard::FormClose() {
   ExcelApp.reset();
 }
 
+void TFrmWizard::StopForSignal(const std::string& signalName) {
+  stopSignal_ = signalName;
+  FormClose();
+}
+
+void TFrmWizard::SetLoginTimeout(int seconds) { TDBManager::Instance().SetLoginTimeout(seconds); }
+
 bool TFrmWizard::Connected() const {
   const auto& connection = TDBManager::Instance().GetConnection();
   return connection && connection->Connected();

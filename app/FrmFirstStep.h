@@ -58,6 +58,11 @@ public:
   void FormClose();
   // Whether the window may close now: during a run the user is asked first.
   bool FormCloseQuery();
+  // The program was asked to stop (by the signal named): the window closes as FormClose
+  // does, and a run in progress stops after the row in hand with a log line naming it.
+  void StopForSignal(const std::string& signalName);
+  // The login timeout of the connections the wizard makes, over the settings' own.
+  void SetLoginTimeout(int seconds);
   // Whether the wizard holds an open connection to the CMDB.
   bool Connected() const;
   // Closes the wizard's connections and lets go of the database manager.
@@ -151,6 +156,8 @@ private:
   int pageIndex_ = 1;
   // Set when the window closes, so an import in progress stops after its current row.
   bool closed_ = false;
+  // The signal that closed it, when one did; the run log names it.
+  std::string stopSignal_;
 
   std::unique_ptr<Workbook> ExcelApp;
   std::string ConnectionString;

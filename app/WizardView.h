@@ -50,7 +50,7 @@ struct TImportSummary {
   int missingCostCenters = 0;
   // Rows the database refused to store (a code other than 0 and 1).
   int refused = 0;
-  // Rows ended by a list error.
+  // Rows that failed: ended by a list error, or by the error that ended the run.
   int failedRows = 0;
 };
 

@@ -5,6 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/FrmFirstStep.h"
+#include "cli/OptionChecks.h"
+#include "cli/ParseFailure.h"
+#include "cli/Wording.h"
+
 namespace quorvix::cli {
 
 namespace {
@@ -17,44 +22,76 @@ constexpr const char* Footer =
     "La contraseña nunca va en la línea de órdenes: --password-env, --password-file, o se pide\n"
     "sin eco cuando la entrada es una terminal.\n"
     "\n"
-    "Estado de salida: 0 todas las filas guardadas o informadas (con --check: ninguna celda con\n"
-    "error); 1 la importación terminó por un error (o celdas con error en --check); 2 argumentos\n"
-    "no válidos o una comprobación del asistente no pasó; 3 no se pudo conectar a la base de\n"
-    "datos; 128 + el número de la señal (130 con Ctrl-C) detenida por SIGINT o SIGTERM después\n"
-    "de la fila en curso.";
+    "Estado de salida:\n"
+    "  0    la importación llegó al final y cada fila quedó guardada o ya estaba (importar de\n"
+    "       nuevo el mismo libro no es un fallo); con --check, ninguna celda con error; una\n"
+    "       lista, mostrada\n"
+    "  1    la importación terminó por un error: un valor que no se convierte (nombra la fila y\n"
+    "       la columna), la conexión perdida; con --check, celdas con error\n"
+    "  2    argumentos que faltan o no son válidos, un libro que no existe o no es un libro\n"
+    "       (también con --check), un proyecto o una categoría que no está en la lista, otra\n"
+    "       importación en curso, o ningún registro de la ejecución; nada se importó\n"
+    "  3    no se pudo conectar a la base de datos\n"
+    "  4    la importación llegó al final, pero algunas filas no se guardaron: la base de datos\n"
+    "       las rechazó o tuvieron un error propio; el registro de la ejecución las nombra\n"
+    "  130  detenida por SIGINT (Ctrl-C) después de la fila en curso; 143, por SIGTERM";
 
-// A file that must exist, without the validator's word in the option's help.
-CLI::Validator ExistingFile() { return CLI::Validator(CLI::ExistingFile).description(""); }
-
-// Words the parser did not expect. A mistaken "--password secret" must not put the secret
-// on the screen or in a job's log: options are named without their values, and loose
-// values are only counted.
-std::string DescribeExtras(const std::vector<std::string>& extras) {
-  std::string options;
-  int values = 0;
-  for (const auto& extra : extras) {
-    if (extra.size() > 1 && extra.front() == '-') {
-      options += (options.empty() ? "" : ", ") + extra.substr(0, extra.find('='));
-    } else {
-      ++values;
-    }
+// How each operation is called, for a command line that lacks what it needs.
+std::string UsageLine(Mode mode) {
+  const std::string connection = "--user USUARIO --server SERVIDOR [--database BASE]";
+  switch (mode) {
+    case Mode::Import:
+      return "Uso: quorvix-import " + connection +
+             " --workbook LIBRO --project PROYECTO --category CATEGORIA [OPCIONES]";
+    case Mode::Check: return "Uso: quorvix-import --check --workbook LIBRO";
+    case Mode::ListProjects: return "Uso: quorvix-import --list-projects " + connection + " [OPCIONES]";
+    case Mode::ListCategories: return "Uso: quorvix-import --list-categories PROYECTO " + connection + " [OPCIONES]";
   }
-  std::string text = "no se esperaba";
-  if (!options.empty()) text += " " + options;
-  if (values > 0) {
-    text += (options.empty() ? " " : " ni ") + std::to_string(values) +
-            (values == 1 ? " valor suelto (no se muestra)" : " valores sueltos (no se muestran)");
-  }
-  return text + ".";
+  return {};
 }
 
 void Translate(CLI::App& app) {
   auto formatter = app.get_formatter();
   formatter->label("Usage", "Uso");
   formatter->label("OPTIONS", "OPCIONES");
-  formatter->label("Excludes", "Excluye");
-  formatter->label("Needs", "Requiere");
   formatter->column_width(34);
+}
+
+// An option the operation needs, and the text the command line gave it.
+struct Needed {
+  std::string name;
+  const CLI::Option* option;
+  const std::string* value;
+};
+
+// The options an operation needs that were not given, and those given blank.
+struct Lacking {
+  std::vector<std::string> absent;
+  std::vector<std::string> blank;
+};
+
+Lacking FindLacking(const std::vector<Needed>& needed) {
+  Lacking lacking;
+  for (const auto& need : needed) {
+    if (need.option->count() == 0) {
+      lacking.absent.push_back(need.name);
+    } else if (TrimControls(*need.value).empty()) {
+      lacking.blank.push_back(need.name);
+    }
+  }
+  return lacking;
+}
+
+std::string Describe(const Lacking& lacking) {
+  std::string reason;
+  if (!lacking.absent.empty()) {
+    reason = (lacking.absent.size() == 1 ? "falta " : "faltan ") + ListInWords(lacking.absent, "y") + ".";
+  }
+  if (!lacking.blank.empty()) {
+    reason += (reason.empty() ? "" : " ") + ListInWords(lacking.blank, "y") +
+              (lacking.blank.size() == 1 ? " está en blanco." : " están en blanco.");
+  }
+  return reason;
 }
 
 }  // namespace
@@ -62,60 +99,74 @@ void Translate(CLI::App& app) {
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
   CLI::App app(Description, "quorvix-import");
   Translate(app);
+  app.failure_message(ParseFailureText);
   app.set_help_flag("-h,--help", "Muestra esta ayuda y termina")->group("Ayuda");
-  app.set_version_flag("--version", QUORVIX_VERSION, "Muestra la versión y termina")->group("Ayuda");
+  app.set_version_flag("--version", std::string("quorvix-import ") + QUORVIX_VERSION, "Muestra la versión y termina")
+      ->group("Ayuda");
   app.footer(Footer);
   // A repeated option takes its last value, so a script can override what it was given.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
   const std::string connection = "Conexión (página dos del asistente)";
   app.add_option("--engine", options.engine, "Motor de la base de datos (por omisión SQL)")
-      ->check(CLI::IsMember({"SQL", "ORACLE"}))
+      ->check(EngineName())
       ->type_name("MOTOR")
       ->group(connection);
-  app.add_option("--user", options.user, "Usuario de la base de datos")->type_name("USUARIO")->group(connection);
+  auto* user =
+      app.add_option("--user", options.user, "Usuario de la base de datos")->type_name("USUARIO")->group(connection);
   app.add_option("--password-env", options.passwordVariable, "Toma la contraseña de esta variable de entorno")
       ->type_name("VARIABLE")
       ->group(connection);
   app.add_option("--password-file", options.passwordFile, "Toma la contraseña de la primera línea de este archivo")
-      ->check(ExistingFile())
+      ->check(ExistingFileNamed())
       ->type_name("ARCHIVO")
       ->group(connection);
-  app.add_option("--server", options.server, "Servidor (SQL: host o host,puerto; ORACLE: TNS o host:puerto:servicio)")
-      ->type_name("SERVIDOR")
-      ->group(connection);
-  app.add_option("--database", options.database, "Base de datos (solo SQL)")->type_name("BASE")->group(connection);
+  auto* server = app.add_option("--server", options.server,
+                                "Servidor (SQL: host o host,puerto; ORACLE: TNS o host:puerto:servicio)")
+                     ->type_name("SERVIDOR")
+                     ->group(connection);
+  auto* database =
+      app.add_option("--database", options.database, "Base de datos (solo SQL)")->type_name("BASE")->group(connection);
+  int timeout = 0;
+  auto* timeoutOption =
+      app.add_option(
+             "--timeout", timeout,
+             "Segundos que se espera al servidor al conectar (por omisión LoginTimeout de vskSettings.ini, o 15)")
+          ->check(WholeSeconds())
+          ->type_name("SEGUNDOS")
+          ->group(connection);
   app.add_option("--settings-dir", options.settingsFolder,
                  "Carpeta de vskSettings.ini: carpeta del registro y controladores ODBC (por omisión /etc)")
-      ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
+      ->check(ExistingFolder())
       ->type_name("CARPETA")
       ->group(connection);
 
   const std::string import = "Importación (página tres del asistente)";
-  app.add_option("--workbook", options.workbook, "Libro de Excel (.xls o .xlsx) con los dispositivos")
-      ->check(ExistingFile())
-      ->type_name("LIBRO")
-      ->group(import);
-  auto* projectOption =
-      app.add_option("--project", options.project, "Proyecto, por id o por nombre")->type_name("PROYECTO")->group(import);
+  auto* workbook = app.add_option("--workbook", options.workbook, "Libro de Excel (.xls o .xlsx) con los dispositivos")
+                       ->type_name("LIBRO")
+                       ->group(import);
+  auto* project = app.add_option("--project", options.project, "Proyecto, por id o por nombre")
+                      ->type_name("PROYECTO")
+                      ->group(import);
   std::string projectId;
-  app.add_option("--project-id", projectId, "Proyecto, solo por id")
-      ->type_name("ID")
-      ->group(import)
-      ->excludes(projectOption);
-  auto* categoryOption = app.add_option("--category", options.category, "Categoría del proyecto, por id o por nombre")
-                             ->type_name("CATEGORIA")
-                             ->group(import);
+  auto* projectIdOption = app.add_option("--project-id", projectId, "Proyecto, solo por id (en lugar de --project)")
+                              ->type_name("ID")
+                              ->group(import);
+  auto* category = app.add_option("--category", options.category, "Categoría del proyecto, por id o por nombre")
+                       ->type_name("CATEGORIA")
+                       ->group(import);
   std::string categoryId;
-  app.add_option("--category-id", categoryId, "Categoría del proyecto, solo por id")
-      ->type_name("ID")
-      ->group(import)
-      ->excludes(categoryOption);
+  auto* categoryIdOption =
+      app.add_option("--category-id", categoryId, "Categoría del proyecto, solo por id (en lugar de --category)")
+          ->type_name("ID")
+          ->group(import);
   app.add_option("--log-dir", options.logFolder,
                  "Escribe el registro de la ejecución (Quorvix.log) en esta carpeta y no donde dice vskSettings.ini")
       ->type_name("CARPETA")
       ->group(import);
-  app.add_flag("-q,--quiet", options.quiet, "No muestra las líneas del registro a medida que se escriben")->group(import);
+  app.add_flag("-q,--quiet", options.quiet,
+               "No muestra el progreso ni las líneas del registro a medida que se escriben; los errores, sí")
+      ->group(import);
 
   const std::string other = "Otras operaciones";
   bool check = false;
@@ -133,34 +184,35 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
 
   try {
     app.parse(argc, argv);
-  } catch (const CLI::ExtrasError&) {
-    std::cerr << "quorvix-import: " << DescribeExtras(app.remaining()) << "\nVea quorvix-import --help.\n";
-    return ExitBadArguments;
   } catch (const CLI::ParseError& error) {
-    if (error.get_exit_code() == 0) {
-      return app.exit(error);
-    }
-    std::cerr << "quorvix-import: " << error.what() << "\nVea quorvix-import --help.\n";
-    return ExitBadArguments;
+    // Help and version print and end well; a failure prints ParseFailureText.
+    return app.exit(error) == 0 ? ExitDone : ExitBadArguments;
   }
 
-  if (!projectId.empty()) {
+  const auto refuse = [](const std::string& reason) {
+    std::cerr << RefusalText(reason);
+    return ExitBadArguments;
+  };
+  const bool listCategoriesGiven = categoriesOption->count() > 0;
+  if (int(check) + int(listProjects) + int(listCategoriesGiven) > 1) {
+    return refuse("--check, --list-projects y --list-categories no van juntas.");
+  }
+  if (!options.passwordVariable.empty() && options.passwordFile) {
+    return refuse("--password-env y --password-file no van juntas.");
+  }
+  if (project->count() > 0 && projectIdOption->count() > 0) return refuse("--project y --project-id no van juntas.");
+  if (category->count() > 0 && categoryIdOption->count() > 0) {
+    return refuse("--category y --category-id no van juntas.");
+  }
+  if (projectIdOption->count() > 0) {
     options.project = projectId;
     options.projectById = true;
   }
-  if (!categoryId.empty()) {
+  if (categoryIdOption->count() > 0) {
     options.category = categoryId;
     options.categoryById = true;
   }
-  const bool listCategoriesGiven = categoriesOption->count() > 0;
-  if (int(check) + int(listProjects) + int(listCategoriesGiven) > 1) {
-    std::cerr << "quorvix-import: --check, --list-projects y --list-categories no van juntas.\n";
-    return ExitBadArguments;
-  }
-  if (!options.passwordVariable.empty() && options.passwordFile) {
-    std::cerr << "quorvix-import: --password-env y --password-file no van juntas.\n";
-    return ExitBadArguments;
-  }
+  if (timeoutOption->count() > 0) options.loginTimeout = timeout;
   if (check) {
     options.mode = Mode::Check;
   } else if (listProjects) {
@@ -170,22 +222,27 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
     options.project = listCategories;
   }
 
-  std::string missing;
-  auto require = [&](bool given, const char* name) {
-    if (!given) missing += missing.empty() ? name : std::string(", ") + name;
-  };
-  // The workbook and the category are checked by the wizard itself, with its messages;
-  // it has no check of its own for the project.
+  std::vector<Needed> needed;
+  if (options.mode != Mode::Check) {
+    needed.push_back({"--user", user, &options.user});
+    needed.push_back({"--server", server, &options.server});
+    if (options.engine == "SQL") needed.push_back({"--database", database, &options.database});
+  }
+  if (options.mode == Mode::Import || options.mode == Mode::Check) {
+    needed.push_back({"--workbook", workbook, &options.workbook});
+  }
   if (options.mode == Mode::Import) {
-    require(!options.project.empty(), "--project");
-  } else if (options.mode == Mode::Check) {
-    require(!options.workbook.empty(), "--workbook");
+    needed.push_back(options.projectById ? Needed{"--project-id", projectIdOption, &options.project}
+                                         : Needed{"--project", project, &options.project});
+    needed.push_back(options.categoryById ? Needed{"--category-id", categoryIdOption, &options.category}
+                                          : Needed{"--category", category, &options.category});
   }
-  if (!missing.empty()) {
-    std::cerr << "quorvix-import: falta " << missing << ".\nVea quorvix-import --help.\n";
-    return ExitBadArguments;
-  }
-  return std::nullopt;
+  if (options.mode == Mode::ListCategories) needed.push_back({"--list-categories", categoriesOption, &options.project});
+
+  const Lacking lacking = FindLacking(needed);
+  if (lacking.absent.empty() && lacking.blank.empty()) return std::nullopt;
+  if (!lacking.absent.empty()) std::cerr << UsageLine(options.mode) << '\n';
+  return refuse(Describe(lacking));
 }
 
 }  // namespace quorvix::cli

@@ -11,10 +11,11 @@ namespace quorvix::cli {
 
 // Exit statuses a script can act on.
 enum ExitStatus : int {
-  ExitDone = 0,              // every row stored or reported; a clean sheet; a list shown
+  ExitDone = 0,              // every row stored or already there; a clean sheet; a list shown
   ExitRunError = 1,          // the run ended on an error; cells that would end it
-  ExitBadArguments = 2,      // bad arguments, or a check of the wizard refused the entries
+  ExitBadArguments = 2,      // bad arguments or workbook, or a check of the wizard refused the entries
   ExitConnectionFailed = 3,  // the database could not be reached
+  ExitRowsNotStored = 4,     // the run went to its end, but the database refused rows or rows failed
   ExitInterrupted = 130,     // stopped by SIGINT or SIGTERM after the row in hand
 };
 
@@ -35,12 +36,13 @@ struct Options {
   std::optional<std::filesystem::path> logFolder;
   std::string passwordVariable;
   std::optional<std::filesystem::path> passwordFile;
-  bool quiet = false;
+  std::optional<int> loginTimeout;  // seconds; else the settings' or the database layer's
+  bool quiet = false;  // no progress and no run-log lines; errors still shown
 };
 
 // Reads the command line into options. Returns an exit status when the program has
-// nothing more to do: after --help or --version (0), or after a parse error, which it
-// has reported on standard error (2).
+// nothing more to do: after --help or --version (0), or after a parse error or options
+// the operation lacks, which it has reported on standard error (2).
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& options);
 
 }  // namespace quorvix::cli

@@ -23,7 +23,7 @@ std::string ConsoleView::GetText(Control control) const {
 
 void ConsoleView::ShowError(const std::string& text) {
   errors_.push_back(text);
-  progress_.Print(std::cerr, "Error: " + text);
+  progress_.Print(std::cerr, "quorvix-import: " + text);
 }
 
 bool ConsoleView::AskYesNo(const std::string&) {
@@ -34,7 +34,12 @@ bool ConsoleView::AskYesNo(const std::string&) {
 void ConsoleView::SetProgressPosition(int position) { progress_.Advance(position); }
 
 void ConsoleView::ProcessMessages() {
-  if (stopRequested_ && stopRequested_()) CloseWindow();
+  if (closed_ || !stopRequested_) return;
+  const std::string signal = stopRequested_();
+  if (signal.empty()) return;
+  closed_ = true;
+  progress_.Finish();
+  if (wizard_ != nullptr) wizard_->StopForSignal(signal);
 }
 
 void ConsoleView::CloseWindow() {

@@ -16,16 +16,17 @@ class TFrmWizard;
 namespace quorvix::cli {
 
 // The wizard's window on a console: entries hold what the command line typed into them,
-// error boxes are printed on standard error, the progress bar is the ProgressReport, the
-// closing question is answered "No", and closing the window runs the wizard's FormClose.
+// error boxes are printed on standard error after the program's name, the progress bar is
+// the ProgressReport, the closing question is answered "No", and closing the window runs
+// the wizard's FormClose.
 class ConsoleView : public IWizardView {
 public:
   explicit ConsoleView(ProgressReport& progress);
 
   void Attach(TFrmWizard& wizard) { wizard_ = &wizard; }
-  // Asked at every yield; when it answers true the window is closed, so the run stops
-  // after the row in hand.
-  void SetStopRequest(std::function<bool()> stopRequested) { stopRequested_ = std::move(stopRequested); }
+  // Asked at every yield for the signal that asks to stop, if any; when it names one the
+  // wizard is stopped for it, so the run stops after the row in hand.
+  void SetStopRequest(std::function<std::string()> stopRequested) { stopRequested_ = std::move(stopRequested); }
 
   // What the user would type or pick.
   void Type(Control control, const std::string& text) { texts_[control] = text; }
@@ -57,7 +58,7 @@ public:
 private:
   ProgressReport& progress_;
   TFrmWizard* wizard_ = nullptr;
-  std::function<bool()> stopRequested_;
+  std::function<std::string()> stopRequested_;
   std::map<Control, std::string> texts_;
   int engineIndex_ = 0;
   int page_ = -1;

@@ -15,19 +15,20 @@ HeadlessWizard::~HeadlessWizard() {
 }
 
 HeadlessWizard::Outcome HeadlessWizard::Press(const std::function<void()>& handler) {
-  bool raised = false;
+  failure_ = nullptr;
   wizard_.HandleEvent([&] {
     try {
       handler();
     } catch (...) {
-      raised = true;
+      failure_ = std::current_exception();
       throw;
     }
   });
-  return raised ? Outcome::Raised : Outcome::Done;
+  return failure_ ? Outcome::Raised : Outcome::Done;
 }
 
 int HeadlessWizard::Connect(const Options& options, const std::string& password, const std::string& workbook) {
+  if (options.loginTimeout) wizard_.SetLoginTimeout(*options.loginTimeout);
   view_.SelectEngine(options.engine == "ORACLE" ? 1 : 0);
   wizard_.dxPickEditEngineChange();
   view_.Type(Control::dxEditUserName, options.user);
@@ -49,15 +50,19 @@ std::vector<ListEntry> HeadlessWizard::Projects() const { return ListOf(view_.Sh
 
 std::vector<ListEntry> HeadlessWizard::Categories() const { return ListOf(view_.ShownCategories()); }
 
-int HeadlessWizard::ChooseProject(const std::string& wanted, bool byId) {
-  const int row = FindRow(Projects(), wanted, byId, {"El proyecto", "--list-projects", "--project-id"});
+int HeadlessWizard::ChooseProject(const Options& options) {
+  const std::string option = options.mode == Mode::ListCategories ? "--list-categories"
+                             : options.projectById                ? "--project-id"
+                                                                  : "--project";
+  const int row = FindRow(Projects(), options.project, options.projectById,
+                          {option, "El proyecto", "--list-projects", "--project-id"});
   return Press([&] { wizard_.ChooseProject(row); }) == Outcome::Raised ? ExitRunError : ExitDone;
 }
 
-int HeadlessWizard::ChooseCategory(const std::string& wanted, bool byId) {
-  const int row = FindRow(Categories(), wanted, byId,
-                          {"La categoría", "--list-categories " + std::to_string(wizard_.GetProjectId()),
-                           "--category-id"});
+int HeadlessWizard::ChooseCategory(const Options& options) {
+  const int row = FindRow(Categories(), options.category, options.categoryById,
+                          {options.categoryById ? "--category-id" : "--category", "La categoría",
+                           "--list-categories " + std::to_string(wizard_.GetProjectId()), "--category-id"});
   return Press([&] { wizard_.ChooseCategory(row); }) == Outcome::Raised ? ExitRunError : ExitDone;
 }
 
@@ -65,7 +70,9 @@ int HeadlessWizard::Import() {
   const Outcome outcome = Press([this] { wizard_.BtNextClick(); });
   if (outcome == Outcome::Raised) return ExitRunError;
   if (view_.Closed()) return ExitInterrupted;
-  return wizard_.PageIndex() == 3 ? ExitDone : ExitBadArguments;
+  if (wizard_.PageIndex() != 3) return ExitBadArguments;
+  const TImportSummary& summary = wizard_.Summary();
+  return summary.refused > 0 || summary.failedRows > 0 ? ExitRowsNotStored : ExitDone;
 }
 
 }  // namespace quorvix::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,25 +26,31 @@ public:
 
   TFrmWizard& Wizard() { return wizard_; }
 
-  // Page two: picks the engine, types the entries and presses Next, which checks them,
-  // connects and loads the project list. ExitDone on page three; ExitBadArguments when a
-  // check refused the entries; ExitConnectionFailed when no connection was made;
-  // ExitRunError when the project list could not be read.
+  // Page two: sets the login timeout when the options give one, picks the engine, types
+  // the entries and presses Next, which checks them, connects and loads the project list.
+  // ExitDone on page three; ExitBadArguments when a check refused the entries;
+  // ExitConnectionFailed when no connection was made; ExitRunError when the project list
+  // could not be read.
   int Connect(const Options& options, const std::string& password, const std::string& workbook);
 
   std::vector<ListEntry> Projects() const;
   std::vector<ListEntry> Categories() const;
 
-  // Page three: chooses the project (which loads its categories), then the category when
-  // one is named. Raises UsageError when a name or id is not in the list.
-  int ChooseProject(const std::string& wanted, bool byId);
-  int ChooseCategory(const std::string& wanted, bool byId);
+  // Page three: chooses the project the options name (which loads its categories), then
+  // the category. Raises UsageError, naming the option, when a name or id is not in the
+  // list.
+  int ChooseProject(const Options& options);
+  int ChooseCategory(const Options& options);
 
   // Next on page three: the import run, closing question answered "No". ExitDone when it
-  // went to its end; ExitBadArguments when the wizard's check refused (no category);
-  // ExitRunError when an error ended it; ExitInterrupted when the window was closed
-  // meanwhile.
+  // went to its end with every row stored or already there; ExitRowsNotStored when it went
+  // to its end but rows were refused or failed; ExitBadArguments when the wizard's check
+  // refused (no category, another run's lock); ExitRunError when an error ended it;
+  // ExitInterrupted when a signal stopped it.
   int Import();
+
+  // The error that ended the last step, if one did.
+  const std::exception_ptr& Failure() const { return failure_; }
 
 private:
   enum class Outcome { Done, Raised };
@@ -53,6 +60,7 @@ private:
 
   ConsoleView& view_;
   TFrmWizard wizard_;
+  std::exception_ptr failure_;
 };
 
 }  // namespace quorvix::cli

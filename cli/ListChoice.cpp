@@ -52,8 +52,8 @@ int FindRow(const std::vector<ListEntry>& entries, const std::string& wanted, bo
   }
   if (byId) {
     if (idRow) return *idRow;
-    throw UsageError(labels.what + " con el id \"" + text + "\" no está en la lista; " + labels.listOption +
-                     " muestra los ids y los nombres.");
+    throw UsageError(labels.option + ": " + labels.what + " con el id \"" + text + "\" no está en la lista; " +
+                     labels.listOption + " muestra los ids y los nombres.");
   }
   std::vector<int> exact;
   std::vector<int> caseless;
@@ -68,17 +68,17 @@ int FindRow(const std::vector<ListEntry>& entries, const std::string& wanted, bo
     if (others.empty()) return *idRow;
     const ListEntry& withId = entries[static_cast<std::size_t>(*idRow)];
     const std::string id = std::to_string(withId.id);
-    throw UsageError(labels.what + " \"" + text + "\" es el id de \"" + withId.name +
+    throw UsageError(labels.option + ": " + labels.what + " \"" + text + "\" es el id de \"" + withId.name +
                      "\" y el nombre del id " + IdList(entries, others) + "; indique cuál con " + labels.idOption +
                      " (" + id + " o " + IdList(entries, others) + ").");
   }
   if (found.size() == 1) return found.front();
   if (found.empty()) {
-    throw UsageError(labels.what + " \"" + text + "\" no está en la lista; " + labels.listOption +
-                     " muestra los ids y los nombres.");
+    throw UsageError(labels.option + ": " + labels.what + " \"" + text + "\" no está en la lista; " +
+                     labels.listOption + " muestra los ids y los nombres.");
   }
-  throw UsageError(labels.what + " \"" + text + "\": ese nombre lo llevan los ids " + IdList(entries, found) +
-                   "; indique el id.");
+  throw UsageError(labels.option + ": " + labels.what + " \"" + text + "\": ese nombre lo llevan los ids " +
+                   IdList(entries, found) + "; indique el id.");
 }
 
 }  // namespace quorvix::cli

@@ -20,9 +20,10 @@ struct ListEntry {
 std::vector<ListEntry> ListOf(const std::vector<TProjectRow>& projects);
 std::vector<ListEntry> ListOf(const std::vector<TCategoryRow>& categories);
 
-// How a list is named in messages: "El proyecto", the option that shows it, and the
-// option that names a row by its id alone.
+// How a list is named in messages: the option that named the row, "El proyecto", the
+// option that shows the list, and the option that names a row by its id alone.
 struct ListLabels {
+  std::string option;
   std::string what;
   std::string listOption;
   std::string idOption;

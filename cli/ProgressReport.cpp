@@ -1,5 +1,7 @@
 #include "cli/ProgressReport.h"
 
+#include <sys/ioctl.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,7 +10,10 @@ namespace quorvix::cli {
 
 namespace {
 
-constexpr int BarWidth = 30;
+// What a terminal that does not tell its size is taken to have.
+constexpr int FallbackColumns = 80;
+// A bar narrower than this says little; the figures alone are shown instead.
+constexpr std::size_t NarrowestBar = 10;
 // The bar is redrawn at most this often, so a fast run does not flood the terminal.
 constexpr auto RedrawEvery = std::chrono::milliseconds(100);
 
@@ -35,7 +40,13 @@ std::string FormatDecimal(double value) {
   return result;
 }
 
-ProgressReport::ProgressReport(std::ostream& errors, bool terminal, bool enabled)
+int TerminalColumns(int descriptor) {
+  winsize size{};
+  if (ioctl(descriptor, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+  return FallbackColumns;
+}
+
+ProgressReport::ProgressReport(std::ostream& errors, std::optional<int> terminal, bool enabled)
     : errors_(errors), terminal_(terminal), enabled_(enabled) {}
 
 void ProgressReport::Start(int total) {
@@ -90,10 +101,19 @@ void ProgressReport::DrawBar(bool force) {
   const auto now = Clock::now();
   if (!force && barShown_ && now - drawn_ < RedrawEvery) return;
   drawn_ = now;
-  const int filled = static_cast<int>(static_cast<long long>(done_) * BarWidth / total_);
-  errors_ << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-          << std::string(static_cast<std::size_t>(BarWidth - filled), '.') << "] " << Figures()
-          << "\033[K" << std::flush;
+  // Asked at each redraw, so a resized window is followed. Writing into the last column
+  // leaves some terminals waiting to wrap, so the line stops short of it.
+  const std::size_t width = static_cast<std::size_t>(TerminalColumns(*terminal_) - 1);
+  const std::string figures = Figures();
+  std::string line;
+  if (width >= figures.size() + 3 + NarrowestBar) {
+    const std::size_t barWidth = width - figures.size() - 3;
+    const auto filled = static_cast<std::size_t>(done_) * barWidth / static_cast<std::size_t>(total_);
+    line = "[" + std::string(filled, '#') + std::string(barWidth - filled, '.') + "] " + figures;
+  } else {
+    line = figures.substr(0, width);
+  }
+  errors_ << '\r' << line << "\033[K" << std::flush;
   barShown_ = true;
 }
 

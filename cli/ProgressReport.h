@@ -1,20 +1,24 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <ostream>
 #include <string>
 
 namespace quorvix::cli {
 
-// Progress of the rows of a run on standard error. On a terminal: one bar, redrawn in
-// place, with row k of D, rows per second and the time left. Elsewhere (a log file, a
-// pipe): one line each time another tenth of the rows is done.
+// Progress of the rows of a run on standard error. On a terminal: one line, redrawn in
+// place, as wide as the terminal (less its last column), with a bar and row k of D, rows
+// per second and the time left. Elsewhere (a log file, a pipe): one line each time another
+// tenth of the rows is done.
 //
 // Lines written by Print go around the bar, so run-log lines and messages never land
 // in the middle of it.
 class ProgressReport {
 public:
-  ProgressReport(std::ostream& errors, bool terminal, bool enabled = true);
+  // terminal: the descriptor of the terminal the stream writes to, if it writes to one.
+  // A report that is not enabled shows no progress; Print still writes.
+  ProgressReport(std::ostream& errors, std::optional<int> terminal, bool enabled);
 
   void Start(int total);
   void Advance(int done);
@@ -32,7 +36,7 @@ private:
   std::string Figures() const;
 
   std::ostream& errors_;
-  bool terminal_;
+  std::optional<int> terminal_;
   bool enabled_;
   int total_ = 0;
   int done_ = 0;
@@ -41,6 +45,9 @@ private:
   Clock::time_point started_;
   Clock::time_point drawn_;
 };
+
+// The columns of the terminal behind the descriptor; 80 when it does not say.
+int TerminalColumns(int descriptor);
 
 // A duration as minutes and seconds ("0:07", "12:30"), with hours when there are some
 // ("1:02:03").

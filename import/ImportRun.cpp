@@ -164,6 +164,10 @@ void TFrmWizard::RunImport() {
         Cache().Clear();
         ++summary_.failedRows;
         SaveError(runlog::Format(runlog::ListError, std::string(error.what())));
+      } catch (...) {
+        // The error ends the run; its row is one that failed.
+        ++summary_.failedRows;
+        throw;
       }
     }
     if (attempted >= ReconnectEvery && view_.GetText(Control::dxPickEditEngine) == "ORACLE") {
@@ -180,11 +184,12 @@ void TFrmWizard::RunImport() {
   EndRun();
 }
 
-// The window was closed while the run yielded: it stops where it stands, cleanly, without
-// the closing question.
+// The window was closed (or a signal asked to stop) while the run yielded: it stops where
+// it stands, cleanly, without the closing question.
 void TFrmWizard::StopClosedRun(int handledRows, int dataRows) {
   ReleaseImportLock();
-  SaveError(runlog::Format(runlog::Stopped, handledRows, dataRows));
+  SaveError(stopSignal_.empty() ? runlog::Format(runlog::Stopped, handledRows, dataRows)
+                                : runlog::Format(runlog::StoppedBySignal, stopSignal_, handledRows, dataRows));
   ExcelApp.reset();
   Importing = false;
   LogFile.Close();

@@ -28,6 +28,7 @@ inline constexpr const char* Interrupted = "Proceso interrumpido en el registro 
 inline constexpr const char* InterruptedAtStart = "Proceso interrumpido: %s";
 inline constexpr const char* Stopped =
     "Proceso detenido al cerrar la ventana, después del registro %d de %d";
+inline constexpr const char* StoppedBySignal = "Proceso detenido por la señal %s, después del registro %d de %d";
 
 template <typename T>
 auto FormatArgument(const T& value) {

@@ -1,9 +1,14 @@
-// quorvix-import's arguments, the wizard's checks before it connects, and --check; none
-// of these reaches a database.
+// quorvix-import's arguments, its refusals before it connects, and --check; none of these
+// reaches a database.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
 #include "CliSupport.h"
+
+namespace fs = std::filesystem;
 
 namespace quorvix::test {
 namespace {
@@ -11,20 +16,60 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
+using ::testing::StartsWith;
+
+const std::string Sample = SampleWorkbook();
+
+// Everything an import needs but the password, naming a port where nothing listens: a
+// run that got as far as connecting would end with status 3.
+const std::vector<std::string> ImportArguments = {"--user",     "quorvix", "--server",  "127.0.0.1,1", "--database",
+                                                  "cmdb",       "--workbook", Sample,   "--project",   "1",
+                                                  "--category", "12"};
+
+std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& more) {
+  first.insert(first.end(), more.begin(), more.end());
+  return first;
+}
+
+// Every message of the program starts with its name; the usage line and the pointer to
+// --help are the only other lines a refusal prints.
+void ExpectOnePrefix(const std::string& err) {
+  for (const auto& line : Lines(err)) {
+    if (line.starts_with("Uso: ") || line == "Vea quorvix-import --help.") continue;
+    EXPECT_THAT(line, StartsWith("quorvix-import: ")) << err;
+  }
+}
 
 TEST(CommandLine, HelpAndVersion) {
   const auto help = RunImportTool({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--engine", "--password-env", "--password-file", "--workbook", "--project", "--category",
                              "--settings-dir", "--log-dir", "--quiet", "--check", "--list-projects",
-                             "--list-categories"}) {
+                             "--list-categories", "--timeout SEGUNDOS", "--version"}) {
     EXPECT_THAT(help.out, HasSubstr(option));
   }
   EXPECT_THAT(help.out, Not(HasSubstr("--password ")));
+  // Every exit status, each at the start of its line.
+  for (const char* status : {"\n  0    ", "\n  1    ", "\n  2    ", "\n  3    ", "\n  4    ", "\n  130  "}) {
+    EXPECT_THAT(help.out, HasSubstr(status));
+  }
+  EXPECT_THAT(help.out, HasSubstr("143, por SIGTERM"));
 
   const auto version = RunImportTool({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "8.0.0\n");
+  EXPECT_EQ(version.out, "quorvix-import 8.0.0\n");
+}
+
+// Without arguments: how an import is called, and everything it lacks.
+TEST(CommandLine, NoArgumentsShowTheUsageAndWhatIsMissing) {
+  const auto result = RunImportTool({});
+  EXPECT_EQ(result.status, 2);
+  EXPECT_THAT(result.out, IsEmpty());
+  EXPECT_EQ(result.err,
+            "Uso: quorvix-import --user USUARIO --server SERVIDOR [--database BASE] --workbook LIBRO --project PROYECTO "
+            "--category CATEGORIA [OPCIONES]\n"
+            "quorvix-import: faltan --user, --server, --database, --workbook, --project y --category.\n"
+            "Vea quorvix-import --help.\n");
 }
 
 struct BadArguments {
@@ -37,7 +82,8 @@ void PrintTo(const BadArguments& param, std::ostream* os) { *os << param.what; }
 
 class CommandLineRefuses : public ::testing::TestWithParam<BadArguments> {};
 
-// Refused before anything connects: exit status 2, the reason on standard error.
+// Refused before anything connects: exit status 2, the reason in Spanish on standard
+// error after the program's name, naming the option concerned.
 TEST_P(CommandLineRefuses, WithStatusTwo) {
   const ToolFolder folder;
   const std::string passwordFile = folder.WriteFile("password", "secreto\n");
@@ -49,78 +95,92 @@ TEST_P(CommandLineRefuses, WithStatusTwo) {
   EXPECT_EQ(result.status, 2) << result.err;
   EXPECT_THAT(result.err, HasSubstr(GetParam().message));
   EXPECT_THAT(result.out, IsEmpty());
+  ExpectOnePrefix(result.err);
 }
-
-const std::string Sample = SampleWorkbook();
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineRefuses,
     ::testing::Values(
-        BadArguments{"NoProject", {"--workbook", Sample}, "falta --project"},
-        BadArguments{"CheckWithoutWorkbook", {"--check"}, "falta --workbook"},
-        BadArguments{"UnknownEngine", {"--engine", "MYSQL", "--project", "1"}, "--engine"},
-        BadArguments{"EngineInOtherCase", {"--engine", "sql", "--project", "1"}, "--engine"},
+        BadArguments{"NoProject", {"--user", "u", "--server", "s", "--database", "d", "--workbook", Sample,
+                                   "--category", "12"}, "quorvix-import: falta --project.\n"},
+        BadArguments{"NoUser", {"--server", "s", "--database", "d", "--workbook", Sample, "--project", "1",
+                                "--category", "12"}, "quorvix-import: falta --user.\n"},
+        BadArguments{"SqlWithoutDatabase", {"--user", "u", "--server", "s", "--workbook", Sample, "--project", "1",
+                                            "--category", "12"}, "quorvix-import: falta --database.\n"},
+        BadArguments{"OracleWithoutServer", {"--engine", "ORACLE", "--user", "u", "--workbook", Sample, "--project",
+                                             "1", "--category", "12"}, "quorvix-import: falta --server.\n"},
+        BadArguments{"NoCategory", {"--user", "u", "--server", "s", "--database", "d", "--workbook", Sample,
+                                    "--project-id", "1"}, "quorvix-import: falta --category.\n"},
+        BadArguments{"BlankServerAndWorkbook", {"--engine", "ORACLE", "--user", "u", "--server", " \t ", "--workbook",
+                                                "", "--project", "1", "--category", "12"},
+                     "quorvix-import: --server y --workbook están en blanco.\n"},
+        BadArguments{"ListingWithoutServer", {"--list-projects", "--user", "u", "--database", "d"},
+                     "quorvix-import: falta --server.\n"},
+        BadArguments{"CheckWithoutWorkbook", {"--check"}, "quorvix-import: falta --workbook.\n"},
+        BadArguments{"UnknownEngine", {"--engine", "MYSQL", "--project", "1"},
+                     "quorvix-import: --engine: \"MYSQL\" no es un motor que el asistente ofrezca; indique SQL u "
+                     "ORACLE.\n"},
+        BadArguments{"EngineInOtherCase", {"--engine", "sql", "--project", "1"}, "--engine: \"sql\" no es un motor"},
         BadArguments{"UnknownOption", {"--colour", "--project", "1"}, "no se esperaba --colour."},
-        BadArguments{"MissingWorkbook", {"--workbook", "/no/such/book.xlsx", "--project", "1"}, "--workbook"},
-        BadArguments{"MissingPasswordFile", {"--password-file", "/no/such/file", "--project", "1"}, "--password-file"},
+        BadArguments{"OptionWithoutValue", {"--project", "1", "--user"},
+                     "quorvix-import: falta el valor de --user (USUARIO).\n"},
+        BadArguments{"FlagWithAValue", {"--quiet=sí"}, "quorvix-import: --quiet no lleva valor.\n"},
+        BadArguments{"TimeoutNotANumber", {"--timeout", "diez"},
+                     "quorvix-import: --timeout: \"diez\" no es un número entero de segundos mayor que cero.\n"},
+        BadArguments{"TimeoutZero", {"--timeout", "0"}, "--timeout: \"0\" no es un número entero"},
+        BadArguments{"MissingPasswordFile", {"--password-file", "/no/such/file", "--project", "1"},
+                     "quorvix-import: --password-file: el archivo \"/no/such/file\" no existe.\n"},
+        BadArguments{"MissingSettingsFolder", {"--settings-dir", "/no/such/folder"},
+                     "quorvix-import: --settings-dir: la carpeta \"/no/such/folder\" no existe.\n"},
         BadArguments{"TwoPasswordSources",
                      {"--password-env", "HOME", "--password-file", "@password", "--project", "1"},
-                     "--password-env y --password-file no van juntas"},
+                     "quorvix-import: --password-env y --password-file no van juntas.\n"},
+        BadArguments{"ProjectTwice", {"--project", "1", "--project-id", "1"},
+                     "quorvix-import: --project y --project-id no van juntas.\n"},
         BadArguments{"TwoOperations", {"--check", "--list-projects", "--workbook", Sample}, "no van juntas"},
         // Standard input is not a terminal, so there is nowhere to ask.
-        BadArguments{"NoPasswordSource", {"--project", "1"}, "Falta la contraseña"},
+        BadArguments{"NoPasswordSource", ImportArguments, "quorvix-import: Falta la contraseña"},
         BadArguments{"PasswordVariableUnset",
-                     {"--password-env", "QUORVIX_TEST_UNSET_VARIABLE", "--project", "1"},
-                     "La variable de entorno que nombra --password-env no está definida"}),
+                     Joined(ImportArguments, {"--password-env", "QUORVIX_TEST_UNSET_VARIABLE"}),
+                     "quorvix-import: La variable de entorno QUORVIX_TEST_UNSET_VARIABLE (--password-env) no está "
+                     "definida.\n"},
+        // Not in the form of a variable's name: perhaps the password, so not shown.
+        BadArguments{"PasswordVariableNotShown", Joined(ImportArguments, {"--password-env", "mi-clave"}),
+                     "quorvix-import: La variable de entorno que nombra --password-env no está definida"}),
     [](const auto& test) { return std::string(test.param.what); });
 
-struct WizardCheck {
-  const char* what;
+struct Misspelt {
   std::vector<std::string> arguments;
   const char* message;
 };
 
-void PrintTo(const WizardCheck& param, std::ostream* os) { *os << param.what; }
-
-class WizardChecks : public ::testing::TestWithParam<WizardCheck> {};
-
-// Page two's checks come before the connection: the wizard's own message, status 2.
-TEST_P(WizardChecks, RefuseWithTheWizardsMessage) {
-  const ToolFolder folder;
-  std::vector<std::string> arguments{"--settings-dir", folder.Settings().string(), "--user", "quorvix",
-                                     "--password-env", "QUORVIX_TEST_PASSWORD", "--project", "1"};
-  arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-  const auto result = RunImportTool(arguments, WithPassword("secreto"));
-  EXPECT_EQ(result.status, 2) << result.err;
-  EXPECT_EQ(result.err, std::string("Error: ") + GetParam().message + "\n");
-  EXPECT_THAT(result.out, IsEmpty());
+// An unknown option comes with the known ones nearest to it; values stay unshown.
+TEST(CommandLine, AnUnknownOptionSuggestsTheNearestKnownOne) {
+  const Misspelt cases[] = {
+      {{"--sever", "db01"}, "no se esperaba --sever ni 1 valor suelto (no se muestra). ¿Quiso decir --server?\n"},
+      {{"-server", "db01"}, "no se esperaba -server ni 1 valor suelto (no se muestra). ¿Quiso decir --server?\n"},
+      {{"--Quiet"}, "no se esperaba --Quiet. ¿Quiso decir --quiet?\n"},
+      {{"--categroy-id=12"}, "no se esperaba --categroy-id. ¿Quiso decir --category-id?\n"},
+      {{"--list"}, "no se esperaba --list. ¿Quiso decir --list-projects o --list-categories?\n"},
+      {{"--workbok", "a.xlsx", "--usr", "yo"},
+       "no se esperaba --workbok, --usr ni 2 valores sueltos (no se muestran). ¿Quiso decir --workbook en lugar de "
+       "--workbok? ¿Quiso decir --user en lugar de --usr?\n"},
+      {{"--colour"}, "no se esperaba --colour.\n"},
+  };
+  for (const auto& c : cases) {
+    const auto result = RunImportTool(c.arguments);
+    EXPECT_EQ(result.status, 2) << c.arguments.front();
+    EXPECT_EQ(result.err, std::string("quorvix-import: ") + c.message + "Vea quorvix-import --help.\n");
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    PageTwo, WizardChecks,
-    ::testing::Values(
-        WizardCheck{"SqlWithoutDatabase",
-                    {"--server", "127.0.0.1,1", "--workbook", Sample},
-                    "El nombre de la base de datos y el servidor  son requeridos"},
-        WizardCheck{"SqlWithoutServer",
-                    {"--database", "cmdb", "--workbook", Sample},
-                    "El nombre de la base de datos y el servidor  son requeridos"},
-        WizardCheck{"OracleWithoutTns", {"--engine", "ORACLE", "--database", "cmdb"}, "El TNS es requerido"},
-        WizardCheck{"WithoutWorkbook",
-                    {"--server", "127.0.0.1,1", "--database", "cmdb"},
-                    "El nombre del archivo que contiene los datos para la importación es requerido"},
-        WizardCheck{"BlankServerAndWorkbook",
-                    {"--engine", "ORACLE", "--server", " \t "},
-                    "El TNS es requerido"}),
-    [](const auto& test) { return std::string(test.param.what); });
 
 // A password put on the command line by mistake is refused without being repeated.
 TEST(CommandLine, APasswordGivenByMistakeIsNotRepeated) {
   const std::vector<std::vector<std::string>> mistakes = {
-      {"--password", "Zk-4471-secreto", "--project", "1"},
-      {"--password=Zk-4471-secreto", "--project", "1"},
-      {"--project", "1", "Zk-4471-secreto"},
-      {"--password-env", "Zk-4471-secreto", "--project", "1"},
+      Joined({"--password", "Zk-4471-secreto"}, ImportArguments),
+      Joined({"--password=Zk-4471-secreto"}, ImportArguments),
+      Joined(ImportArguments, {"Zk-4471-secreto"}),
+      Joined({"--password-env", "Zk-4471-secreto"}, ImportArguments),
   };
   for (const auto& arguments : mistakes) {
     const auto result = RunImportTool(arguments);
@@ -130,6 +190,52 @@ TEST(CommandLine, APasswordGivenByMistakeIsNotRepeated) {
   EXPECT_THAT(RunImportTool(mistakes[0]).err,
               HasSubstr("no se esperaba --password ni 1 valor suelto (no se muestra)."));
 }
+
+struct UnreadableWorkbook {
+  const char* what;
+  const char* problem;
+};
+
+void PrintTo(const UnreadableWorkbook& param, std::ostream* os) { *os << param.what; }
+
+class WorkbookRefused : public ::testing::TestWithParam<UnreadableWorkbook> {};
+
+// A workbook that is missing or is no workbook gets the same answer from --check and from
+// an import: status 2 and one line naming --workbook, before any connection (the server
+// named has no port open, which would give status 3) and before any run log.
+TEST_P(WorkbookRefused, TheSameWayByCheckAndImport) {
+  const ToolFolder folder;
+  const std::map<std::string, std::string> paths = {
+      {"missing", (folder.Path() / "no such.xlsx").string()},
+      {"text", folder.WriteFile("libro.xlsx", "esto no es un libro")},
+      {"empty", folder.WriteFile("vacío.xls", "")},
+      {"folder", folder.Path().string()},
+  };
+  const std::string workbook = paths.at(GetParam().what);
+  const std::string expected =
+      "quorvix-import: --workbook: No se puede leer el libro \"" + workbook + "\": " + GetParam().problem + ".\n";
+
+  const auto check = RunImportTool({"--check", "--workbook", workbook});
+  EXPECT_EQ(check.status, 2);
+  EXPECT_EQ(check.err, expected);
+  EXPECT_THAT(check.out, IsEmpty());
+
+  auto arguments = ImportArguments;
+  arguments.insert(arguments.end(), {"--workbook", workbook, "--settings-dir", folder.Settings().string(),
+                                     "--password-env", "QUORVIX_TEST_PASSWORD"});
+  const auto import = RunImportTool(arguments, WithPassword("secreto"));
+  EXPECT_EQ(import.status, 2);
+  EXPECT_EQ(import.err, expected);
+  EXPECT_THAT(import.out, IsEmpty());
+  EXPECT_FALSE(fs::exists(folder.Logs() / "Quorvix.log"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Workbooks, WorkbookRefused,
+                         ::testing::Values(UnreadableWorkbook{"missing", "el archivo no existe"},
+                                           UnreadableWorkbook{"text", "no es un libro de Excel (.xls o .xlsx)"},
+                                           UnreadableWorkbook{"empty", "no es un libro de Excel (.xls o .xlsx)"},
+                                           UnreadableWorkbook{"folder", "es una carpeta, no un archivo"}),
+                         [](const auto& test) { return std::string(test.param.what); });
 
 TEST(SheetCheck, ListsEveryCellThatWouldEndTheRun) {
   const auto result = RunImportTool({"--check", "--workbook", CliWorkbook("bad_cells.xlsx")});
@@ -159,15 +265,6 @@ TEST(SheetCheck, CleanWorkbooks) {
   const auto headersOnly = RunImportTool({"--check", "--workbook", WizardWorkbook("headers_only.xlsx")});
   EXPECT_EQ(headersOnly.status, 0) << headersOnly.err;
   EXPECT_EQ(headersOnly.out, "0 filas de datos; ninguna celda terminaría la importación.\n");
-}
-
-TEST(SheetCheck, AWorkbookThatCannotBeRead) {
-  const ToolFolder folder;
-  const std::string notABook = folder.WriteFile("libro.xlsx", "esto no es un libro");
-  const auto result = RunImportTool({"--check", "--workbook", notABook});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_THAT(result.err, HasSubstr("No se puede leer el libro \"" + notABook + "\""));
-  EXPECT_THAT(result.out, IsEmpty());
 }
 
 }  // namespace

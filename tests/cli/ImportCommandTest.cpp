@@ -1,7 +1,12 @@
 // quorvix-import against the sandbox CMDB: connection failures, the lists of page three,
 // the choice of project and category, and whole imports read back from the database.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
@@ -111,7 +116,8 @@ TEST_P(ListOptions, ShowWhatPageThreeOffers) {
 
   const auto unknown = run({"--list-categories", "Sede Sur"});
   EXPECT_EQ(unknown.status, 2);
-  EXPECT_THAT(unknown.err, HasSubstr("El proyecto \"Sede Sur\" no está en la lista; --list-projects"));
+  EXPECT_THAT(unknown.err,
+              HasSubstr("quorvix-import: --list-categories: El proyecto \"Sede Sur\" no está en la lista; --list-projects"));
 
   // A listing leaves the run log of the last import alone.
   EXPECT_FALSE(fs::exists(folder.Logs() / "Quorvix.log"));
@@ -147,11 +153,12 @@ TEST_P(TargetRefused, WithStatusTwo) {
 INSTANTIATE_TEST_SUITE_P(
     PageThree, TargetRefused,
     ::testing::Values(
-        TargetChoice{"UnknownProject", "Sede Sur", "12", "El proyecto \"Sede Sur\" no está en la lista"},
-        TargetChoice{"UnknownProjectId", "99", "12", "El proyecto \"99\" no está en la lista"},
+        TargetChoice{"UnknownProject", "Sede Sur", "12",
+                     "quorvix-import: --project: El proyecto \"Sede Sur\" no está en la lista"},
+        TargetChoice{"UnknownProjectId", "99", "12", "quorvix-import: --project: El proyecto \"99\" no está en la lista"},
         TargetChoice{"CategoryOfAnotherProject", "2", "Portátiles",
-                     "La categoría \"Portátiles\" no está en la lista; --list-categories 2"},
-        TargetChoice{"NoCategory", "1", nullptr, "Error: La categoría es requerida"}),
+                     "quorvix-import: --category: La categoría \"Portátiles\" no está en la lista; --list-categories 2"},
+        TargetChoice{"NoCategory", "1", nullptr, "quorvix-import: falta --category."}),
     [](const auto& test) { return std::string(test.param.what); });
 
 // A number that is one project's id and another's name names neither: --project-id (or
@@ -177,7 +184,7 @@ TEST(ImportCommand, ANumberThatIsAnIdAndANameIsRefused) {
   EXPECT_THAT(byId.out, HasSubstr("Error CI : LAPTOP-001 , ya existe en la BD. Registro 1"));
   const auto notAnId = with({"--project-id", "Sede Central"});
   EXPECT_EQ(notAnId.status, 2);
-  EXPECT_THAT(notAnId.err, HasSubstr("El proyecto con el id \"Sede Central\" no está en la lista"));
+  EXPECT_THAT(notAnId.err, HasSubstr("--project-id: El proyecto con el id \"Sede Central\" no está en la lista"));
   const auto both = with({"--project", "1", "--project-id", "1"});
   EXPECT_EQ(both.status, 2);
   EXPECT_THAT(both.err, HasSubstr("--project-id"));
@@ -193,7 +200,8 @@ TEST(ImportCommand, NoImportWithoutARunLog) {
                                      "--log-dir", notAFolder.string()});
   const auto result = RunImportTool(arguments, WithPassword(db.Settings().password));
   EXPECT_EQ(result.status, 2) << result.err;
-  EXPECT_THAT(result.err, HasSubstr("No se puede importar sin el registro de la ejecución: no se pudo crear " +
+  EXPECT_THAT(result.err, HasSubstr("quorvix-import: --log-dir: No se puede importar sin el registro de la ejecución: "
+                                    "no se pudo crear " +
                                     (notAFolder / "Quorvix.log").string()));
   EXPECT_EQ(db.Scalar("SELECT count(*) FROM ci_configuration_item"), "2");
 }
@@ -236,11 +244,13 @@ TEST(ImportCommand, AWholeWorkbookThenTheSameAgain) {
   for (const auto& [label, figure] : figures) EXPECT_EQ(SummaryFigure(first.out, label), figure) << label;
   EXPECT_THAT(SummaryFigure(first.out, "Tiempo"), ContainsRegex("^[0-9]+:[0-9][0-9] \\([0-9]+,[0-9] s\\)$"));
   EXPECT_EQ(SummaryFigure(first.out, "Registro de la ejecución"), (logs / "Quorvix.log").string());
-  // Standard error is no terminal: one progress line per tenth passed, here one per row.
+  // Standard error is no terminal: where the run connects, then one progress line per
+  // tenth passed, here one per row.
   const std::vector<std::string> progress = Lines(first.err);
-  ASSERT_EQ(progress.size(), 4u) << first.err;
-  EXPECT_THAT(progress[0], StartsWith("Progreso: 1 de 4 filas (25 %)"));
-  EXPECT_THAT(progress[3], StartsWith("Progreso: 4 de 4 filas (100 %)"));
+  ASSERT_EQ(progress.size(), 5u) << first.err;
+  EXPECT_EQ(progress[0], "quorvix-import: Conectando a " + db.Settings().host + "," + db.Settings().port + "…");
+  EXPECT_THAT(progress[1], StartsWith("Progreso: 1 de 4 filas (25 %)"));
+  EXPECT_THAT(progress[4], StartsWith("Progreso: 4 de 4 filas (100 %)"));
   EXPECT_THAT(first.Both(), Not(HasSubstr(db.Settings().password)));
 
   EXPECT_EQ(db.Query("SELECT fl_str_name, fl_int_category_id, fl_int_project_id FROM ci_configuration_item "
@@ -248,10 +258,11 @@ TEST(ImportCommand, AWholeWorkbookThenTheSameAgain) {
             (std::vector<std::vector<std::string>>{
                 {"PORTATIL-100", "12", "1"}, {"PORTATIL-101", "12", "1"}, {"Equipo O'Neil", "12", "1"}}));
 
-  // Again, quietly, by ids: every name is taken now.
+  // Again, quietly, by ids: every name is taken now, which is no failure.
   arguments.insert(arguments.end(), {"--project", "1", "--category", "12", "--quiet"});
   const auto second = RunImportTool(arguments, WithPassword(db.Settings().password));
   ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_THAT(second.err, IsEmpty());
   EXPECT_THAT(second.out, StartsWith("Resumen de la importación (completa)"));
   EXPECT_EQ(SummaryFigure(second.out, "CI guardados"), "0");
   EXPECT_EQ(SummaryFigure(second.out, "Nombres ya existentes"), "4");
@@ -295,56 +306,221 @@ TEST(ImportCommand, EndedByAConversionError) {
                    {"--workbook", WizardWorkbook("conversion_error.xlsx"), "--project", "1", "--category", "12"});
   const auto result = RunImportTool(arguments, WithPassword(db.Settings().password));
   EXPECT_EQ(result.status, 1) << result.err;
-  EXPECT_THAT(result.err, HasSubstr("Error: Fila 4, columna I: el valor \"mil pesos\" no es un número."));
+  EXPECT_THAT(result.err, HasSubstr("\nquorvix-import: Fila 4, columna I: el valor \"mil pesos\" no es un número.\n"));
   EXPECT_THAT(result.out, HasSubstr("Resumen de la importación (terminada por un error)"));
   EXPECT_EQ(SummaryFigure(result.out, "CI guardados"), "1");
+  // The row that ended the run failed; the summary says what to do about it.
+  EXPECT_EQ(SummaryFigure(result.out, "Filas con error"), "1");
+  EXPECT_EQ(Lines(result.out).back(),
+            "Corrija la celda y ejecute de nuevo: las filas ya guardadas se informarán como ya existentes.");
   EXPECT_EQ(ReadRunLog(folder.Logs() / "Quorvix.log").back(),
             "Proceso interrumpido en el registro 2: Fila 4, columna I: el valor \"mil pesos\" no es un número");
   EXPECT_EQ(db.Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'PORTATIL-2%'"), "1");
 }
 
-// On a terminal the progress is one bar redrawn in place, with rows per second.
-TEST(ImportCommand, ProgressBarOnATerminal) {
-  const FreshDatabase db;
-  const ToolFolder folder;
-  auto arguments = ConnectionArguments(folder, db);
-  arguments.insert(arguments.end(),
-                   {"--workbook", WizardWorkbook("full.xlsx"), "--project", "1", "--category", "12", "--quiet"});
-  ProcessOptions options = WithPassword(db.Settings().password);
-  options.errorsOnTerminal = true;
-  const auto result = RunImportTool(arguments, options);
-  ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_THAT(result.err, HasSubstr("\r[##############################] 4 de 4 filas (100 %), "));
-  EXPECT_THAT(result.err, HasSubstr(" filas/s\033[K"));
-  EXPECT_THAT(result.err, Not(HasSubstr("Progreso:")));
+struct TerminalWidth {
+  const char* what;
+  unsigned short columns;  // 0: the terminal does not say
+  std::size_t lineWidth;   // what each drawing of the line takes
+  bool bar;
+};
+
+void PrintTo(const TerminalWidth& param, std::ostream* os) { *os << param.what; }
+
+class ProgressOnATerminal : public ::testing::TestWithParam<TerminalWidth> {};
+
+// The drawings of the progress line on a terminal, each one after a carriage return,
+// without the erasure that ends it; lines that end with a line feed are left out.
+std::vector<std::string> Drawings(const std::string& err) {
+  std::vector<std::string> drawings;
+  std::size_t at = 0;
+  while ((at = err.find('\r', at)) != std::string::npos) {
+    const std::size_t end = err.find_first_of("\r\n", at + 1);
+    std::string drawing = err.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+    at = at + 1;
+    if (!drawing.ends_with("\033[K")) continue;
+    drawing.resize(drawing.size() - 3);
+    if (!drawing.empty()) drawings.push_back(drawing);
+  }
+  return drawings;
 }
 
-// SIGINT in the middle of a run: the row in hand is finished, the log says where the run
-// stopped, and the status is 128 + 2.
-TEST(ImportCommand, StoppedBySigint) {
+// On a terminal the progress is one line redrawn in place, with rows per second, as wide
+// as the terminal less its last column: a bar when there is room, else the figures alone.
+TEST_P(ProgressOnATerminal, FitsTheWidth) {
+  const FreshDatabase db;
+  const ToolFolder folder;
+  auto arguments = ConnectionArguments(folder, db);
+  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("full.xlsx"), "--project", "1", "--category", "12"});
+  ProcessOptions options = WithPassword(db.Settings().password);
+  options.errorsOnTerminal = true;
+  options.terminalColumns = GetParam().columns;
+  const auto result = RunImportTool(arguments, options);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_THAT(result.err, Not(HasSubstr("Progreso:")));
+  const auto drawings = Drawings(result.err);
+  ASSERT_FALSE(drawings.empty()) << result.err;
+  for (const auto& drawing : drawings) {
+    if (GetParam().bar) {
+      EXPECT_EQ(drawing.size(), GetParam().lineWidth) << drawing;
+      EXPECT_THAT(drawing, StartsWith("[")) << drawing;
+    } else {
+      EXPECT_LE(drawing.size(), GetParam().lineWidth) << drawing;
+      EXPECT_THAT(drawing, Not(HasSubstr("["))) << drawing;
+    }
+  }
+  const std::string last = drawings.back();
+  if (GetParam().bar) {
+    EXPECT_THAT(last, ContainsRegex("^\\[#+\\] 4 de 4 filas \\(100 %\\), [0-9]+,[0-9] filas/s$"));
+  } else {
+    EXPECT_THAT(last, StartsWith("4 de 4 filas (100 %)"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ProgressOnATerminal,
+                         ::testing::Values(TerminalWidth{"Sixty", 60, 59, true},
+                                           TerminalWidth{"Wide", 200, 199, true},
+                                           TerminalWidth{"UnknownIsEighty", 0, 79, true},
+                                           TerminalWidth{"TooNarrowForABar", 30, 29, false}),
+                         [](const auto& test) { return std::string(test.param.what); });
+
+// --quiet: no progress and no run-log lines, on a terminal or not; the summary remains.
+TEST(ImportCommand, QuietMeansQuiet) {
+  const FreshDatabase db;
+  const ToolFolder folder;
+  auto arguments = ConnectionArguments(folder, db);
+  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("full.xlsx"), "--project", "1", "--category", "12",
+                                     "--quiet"});
+  for (const bool terminal : {false, true}) {
+    ProcessOptions options = WithPassword(db.Settings().password);
+    options.errorsOnTerminal = terminal;
+    const auto result = RunImportTool(arguments, options);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(result.err, IsEmpty()) << terminal;
+    EXPECT_THAT(result.out, StartsWith("Resumen de la importación (completa)\n")) << terminal;
+  }
+}
+
+struct SheetOutcome {
+  const char* workbook;
+  int status;
+  const char* outcome;
+  const char* refused;
+  const char* failed;
+  const char* nextStep;  // the summary's last line; nullptr: none after the log's path
+};
+
+void PrintTo(const SheetOutcome& param, std::ostream* os) { *os << param.workbook; }
+
+class RunOutcome : public ::testing::TestWithParam<SheetOutcome> {};
+
+// How a run ended, in its status, its summary and the summary's advice.
+TEST_P(RunOutcome, StatusSummaryAndNextStep) {
   const FreshDatabase db;
   const ToolFolder folder;
   auto arguments = ConnectionArguments(folder, db);
   arguments.insert(arguments.end(),
-                   {"--workbook", WizardWorkbook("many.xlsx"), "--project", "1", "--category", "12", "--quiet"});
+                   {"--workbook", WizardWorkbook(GetParam().workbook), "--project", "1", "--category", "12", "--quiet"});
+  const auto result = RunImportTool(arguments, WithPassword(db.Settings().password));
+  EXPECT_EQ(result.status, GetParam().status) << result.err;
+  EXPECT_THAT(result.out, StartsWith(std::string("Resumen de la importación (") + GetParam().outcome + ")\n"));
+  EXPECT_EQ(SummaryFigure(result.out, "Rechazados por la base de datos"), GetParam().refused);
+  EXPECT_EQ(SummaryFigure(result.out, "Filas con error"), GetParam().failed);
+  const std::string last = Lines(result.out).back();
+  if (GetParam().nextStep == nullptr) {
+    EXPECT_THAT(last, StartsWith("  Registro de la ejecución"));
+  } else {
+    EXPECT_EQ(last, GetParam().nextStep);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, RunOutcome,
+    ::testing::Values(
+        SheetOutcome{"full.xlsx", 0, "completa", "0", "0", nullptr},
+        // Names the database holds already: reported, and no failure.
+        SheetOutcome{"taken.xlsx", 0, "completa", "0", "0", nullptr},
+        SheetOutcome{"refused.xlsx", 4, "completa, con filas que no se guardaron", "1", "0",
+                     "Revise en el registro de la ejecución las filas que no se guardaron, corríjalas y ejecute de "
+                     "nuevo: las filas ya guardadas se informarán como ya existentes."}),
+    [](const auto& test) {
+      std::string name = test.param.workbook;
+      return name.substr(0, name.find('.'));
+    });
+
+struct StopSignal {
+  int number;
+  const char* name;
+};
+
+void PrintTo(const StopSignal& param, std::ostream* os) { *os << param.name; }
+
+class StoppedBySignal : public ::testing::TestWithParam<StopSignal> {};
+
+// A signal in the middle of a run: the row in hand is finished, the log says which signal
+// stopped the run and where, and the status is 128 + the signal.
+TEST_P(StoppedBySignal, AfterTheRowInHand) {
+  const FreshDatabase db;
+  const ToolFolder folder;
+  auto arguments = ConnectionArguments(folder, db);
+  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("many.xlsx"), "--project", "1", "--category", "12"});
   ProcessOptions options = WithPassword(db.Settings().password);
   bool sent = false;
   options.onErrorLine = [&](pid_t pid, const std::string& line) {
     if (!sent && line.rfind("Progreso: ", 0) == 0) {
       sent = true;
-      kill(pid, SIGINT);
+      kill(pid, GetParam().number);
     }
   };
   const auto result = RunImportTool(arguments, options);
   ASSERT_TRUE(sent);
-  EXPECT_EQ(result.status, 130) << result.err;
+  EXPECT_EQ(result.status, 128 + GetParam().number) << result.err;
   EXPECT_THAT(result.out, HasSubstr("Resumen de la importación (detenida por una señal)"));
+  EXPECT_EQ(Lines(result.out).back(),
+            "Para seguir, ejecute de nuevo: las filas ya guardadas se informarán como ya existentes.");
   const auto log = ReadRunLog(folder.Logs() / "Quorvix.log");
   ASSERT_FALSE(log.empty());
-  EXPECT_THAT(log.back(), StartsWith("Proceso detenido al cerrar la ventana, después del registro "));
+  EXPECT_THAT(log.back(),
+              StartsWith(std::string("Proceso detenido por la señal ") + GetParam().name + ", después del registro "));
+  // The log's lines reached standard output as they were written, the last one too.
+  EXPECT_THAT(result.out, HasSubstr(log.back() + "\n"));
   const int stored = std::stoi(db.Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_int_ci_id >= 1000"));
   EXPECT_EQ(std::to_string(stored), SummaryFigure(result.out, "CI guardados"));
   EXPECT_LT(stored, 650);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StoppedBySignal,
+                         ::testing::Values(StopSignal{SIGINT, "SIGINT"}, StopSignal{SIGTERM, "SIGTERM"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// --timeout: how long a server that takes the connection but never answers is waited for.
+TEST(ImportCommand, TheLoginTimeoutFromTheCommandLine) {
+  const int silent = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(silent, 4), 0);
+  socklen_t length = sizeof address;
+  getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::string server = "127.0.0.1," + std::to_string(ntohs(address.sin_port));
+
+  const ToolFolder folder;
+  const auto started = std::chrono::steady_clock::now();
+  const auto result = RunImportTool({"--settings-dir", folder.Settings().string(), "--user", "quorvix", "--password-env",
+                                     "QUORVIX_TEST_PASSWORD", "--server", server, "--database", "cmdb", "--workbook",
+                                     WizardWorkbook("full.xlsx"), "--project", "1", "--category", "12", "--timeout",
+                                     "2"},
+                                    WithPassword("secreto"));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  close(silent);
+  EXPECT_EQ(result.status, 3) << result.err;
+  EXPECT_EQ(result.err, "quorvix-import: Conectando a " + server + "…\n" + "quorvix-import: El servidor " + server +
+                            " no respondió en 2 segundos; compruebe el nombre y el puerto, y que el servidor esté en "
+                            "marcha.\n");
+  EXPECT_THAT(result.out, IsEmpty());
+  // Well short of the 15 seconds waited for when nothing says otherwise.
+  EXPECT_LT(seconds, 10) << seconds;
 }
 
 // A run killed outright leaves nothing behind but its run log: no folder among the
@@ -357,7 +533,7 @@ TEST(ImportCommand, KilledLeavesOnlyItsRunLog) {
   fs::create_directories(temporary);
   auto arguments = ConnectionArguments(folder, db);
   arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("many.xlsx"), "--project", "1", "--category", "12",
-                                     "--quiet", "--log-dir", logs.string()});
+                                     "--log-dir", logs.string()});
   ProcessOptions options = WithPassword(db.Settings().password);
   options.environment["TMPDIR"] = temporary.string();
   pid_t child = 0;
@@ -380,16 +556,15 @@ TEST(ImportCommand, KilledLeavesOnlyItsRunLog) {
 }
 
 // The server stopped under a running import (on a cluster of the test's own): the run
-// ends with the error shown and logged and status 1; started again, a second run stores
-// the rest, nothing twice.
+// ends with the error shown and logged, the row in hand counted as failed, and status 1;
+// started again, a second run stores the rest, nothing twice.
 TEST(ImportCommand, ServerStoppedMidRunThenStartedAgain) {
   const PrivateSandbox server;
   std::string output;
   ASSERT_EQ(server.Run("start", &output), 0) << output;
   const ToolFolder folder;
   auto arguments = ConnectionArguments(folder, server.Settings(), server.Settings().database);
-  arguments.insert(arguments.end(),
-                   {"--workbook", WizardWorkbook("many.xlsx"), "--project", "1", "--category", "12", "--quiet"});
+  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("many.xlsx"), "--project", "1", "--category", "12"});
   ProcessOptions options = WithPassword(server.Settings().password);
   bool stopped = false;
   options.onErrorLine = [&](pid_t, const std::string& line) {
@@ -401,8 +576,11 @@ TEST(ImportCommand, ServerStoppedMidRunThenStartedAgain) {
   const auto first = RunImportTool(arguments, options);
   ASSERT_TRUE(stopped);
   EXPECT_EQ(first.status, 1) << first.err;
-  EXPECT_THAT(first.err, HasSubstr("Error: "));
+  EXPECT_THAT(first.err, HasSubstr("\nquorvix-import: "));
   EXPECT_THAT(ReadRunLog(folder.Logs() / "Quorvix.log"), Contains(StartsWith("Proceso interrumpido en el registro ")));
+  EXPECT_EQ(SummaryFigure(first.out, "Filas con error"), "1");
+  EXPECT_EQ(Lines(first.out).back(), "Cuando la base de datos vuelva a responder, ejecute de nuevo: las filas ya "
+                                     "guardadas se informarán como ya existentes.");
 
   ASSERT_EQ(server.Run("start", &output), 0) << output;
   const int storedBefore = std::stoi(server.Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'EQUIPO-%'"));

@@ -24,7 +24,12 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
   int errFds[2];  // read end, write end
   if (pipe2(outPipe, O_CLOEXEC) != 0) Fail("pipe2");
   if (options.errorsOnTerminal) {
-    if (openpty(&errFds[0], &errFds[1], nullptr, nullptr, nullptr) != 0) Fail("openpty");
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = options.terminalColumns;
+    if (openpty(&errFds[0], &errFds[1], nullptr, nullptr, options.terminalColumns > 0 ? &size : nullptr) != 0) {
+      Fail("openpty");
+    }
     fcntl(errFds[0], F_SETFD, FD_CLOEXEC);
     fcntl(errFds[1], F_SETFD, FD_CLOEXEC);
   } else if (pipe2(errFds, O_CLOEXEC) != 0) {

@@ -24,6 +24,8 @@ struct ProcessOptions {
   std::map<std::string, std::string> environment;
   // Standard error on a pseudo-terminal instead of a pipe.
   bool errorsOnTerminal = false;
+  // The pseudo-terminal's width; 0 leaves its size unset, as some terminals do.
+  unsigned short terminalColumns = 0;
   // Called with the child's id and each complete line of standard error as it arrives.
   std::function<void(pid_t, const std::string&)> onErrorLine;
 };

@@ -1,0 +1,57 @@
+#include "cli/OptionChecks.h"
+
+#include <charconv>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace quorvix::cli {
+
+namespace fs = std::filesystem;
+
+CLI::Validator EngineName() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        if (value == "SQL" || value == "ORACLE") return {};
+        return "\"" + value + "\" no es un motor que el asistente ofrezca; indique SQL u ORACLE";
+      },
+      "{SQL,ORACLE}");
+}
+
+CLI::Validator ExistingFileNamed() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        std::error_code error;
+        const auto status = fs::status(value, error);
+        if (!fs::exists(status)) return "el archivo \"" + value + "\" no existe";
+        if (fs::is_directory(status)) return "\"" + value + "\" es una carpeta, no un archivo";
+        return {};
+      },
+      "");
+}
+
+CLI::Validator ExistingFolder() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        std::error_code error;
+        const auto status = fs::status(value, error);
+        if (!fs::exists(status)) return "la carpeta \"" + value + "\" no existe";
+        if (!fs::is_directory(status)) return "\"" + value + "\" no es una carpeta";
+        return {};
+      },
+      "");
+}
+
+CLI::Validator WholeSeconds() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        int seconds = 0;
+        const char* end = value.data() + value.size();
+        const auto [stop, error] = std::from_chars(value.data(), end, seconds);
+        if (error == std::errc() && stop == end && seconds > 0) return {};
+        return "\"" + value + "\" no es un número entero de segundos mayor que cero";
+      },
+      "");
+}
+
+}  // namespace quorvix::cli

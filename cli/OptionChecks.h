@@ -1,0 +1,19 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace quorvix::cli {
+
+// Checks of option values with Spanish answers; the parser puts the option's name before
+// them ("--engine: ...").
+
+// SQL or ORACLE, as the engine pick list offers them.
+CLI::Validator EngineName();
+// A file that exists (a folder is not one).
+CLI::Validator ExistingFileNamed();
+// A folder that exists.
+CLI::Validator ExistingFolder();
+// A whole number of seconds, more than zero.
+CLI::Validator WholeSeconds();
+
+}  // namespace quorvix::cli

@@ -1,0 +1,85 @@
+#include "cli/RunSummary.h"
+
+#include <string>
+#include <utility>
+
+#include "Tools/Errors.h"
+#include "cli/CommandLine.h"
+#include "cli/ProgressReport.h"
+
+namespace quorvix::cli {
+
+namespace {
+
+constexpr const char* RunAgain = "ejecute de nuevo: las filas ya guardadas se informarán como ya existentes.";
+
+// Characters, not bytes, so that accented labels line up.
+std::string Padded(const std::string& text, std::size_t width) {
+  std::size_t characters = 0;
+  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return text + std::string(width > characters ? width - characters : 1, ' ');
+}
+
+const char* Outcome(int status) {
+  switch (status) {
+    case ExitDone: return "completa";
+    case ExitRowsNotStored: return "completa, con filas que no se guardaron";
+    case ExitRunError: return "terminada por un error";
+    default: return "detenida por una señal";
+  }
+}
+
+// What to correct before running again, by the error that ended the run.
+std::string AfterError(const RunEnd& end) {
+  if (!end.failure) return "Corrija la causa del error y ";
+  try {
+    std::rethrow_exception(end.failure);
+  } catch (const ConversionError&) {
+    return "Corrija la celda y ";
+  } catch (const CellTextTooLong&) {
+    return "Corrija la celda y ";
+  } catch (const WorkbookError&) {
+    return "Corrija el libro y ";
+  } catch (...) {
+    if (end.connectionLost) return "Cuando la base de datos vuelva a responder, ";
+  }
+  return "Corrija la causa del error y ";
+}
+
+// What to do after a run that did not store every row; empty after one that did. A rerun
+// of the same sheet is always the way on: the rows stored before are reported as taken.
+std::string NextStep(const RunEnd& end) {
+  switch (end.status) {
+    case ExitDone: return {};
+    case ExitRowsNotStored:
+      return std::string("Revise en el registro de la ejecución las filas que no se guardaron, corríjalas y ") +
+             RunAgain;
+    case ExitRunError: return AfterError(end) + RunAgain;
+    default: return std::string("Para seguir, ") + RunAgain;
+  }
+}
+
+}  // namespace
+
+void PrintSummary(std::ostream& out, const TImportSummary& summary, const RunEnd& end) {
+  const std::pair<const char*, int> counts[] = {
+      {"Filas leídas", summary.rowsRead},
+      {"CI guardados", summary.stored},
+      {"Nombres ya existentes", summary.namesTaken},
+      {"Proveedores no encontrados", summary.missingProviders},
+      {"Usuarios no encontrados", summary.missingUsers},
+      {"Centros de costos no encontrados", summary.missingCostCenters},
+      {"Rechazados por la base de datos", summary.refused},
+      {"Filas con error", summary.failedRows},
+  };
+  constexpr std::size_t Width = 36;
+  out << "Resumen de la importación (" << Outcome(end.status) << ")\n";
+  for (const auto& [label, count] : counts) out << "  " << Padded(label, Width) << count << '\n';
+  out << "  " << Padded("Tiempo", Width) << FormatDuration(end.seconds) << " (" << FormatDecimal(end.seconds)
+      << " s)\n";
+  if (!end.logFile.empty()) out << "  " << Padded("Registro de la ejecución", Width) << end.logFile.string() << '\n';
+  if (const std::string next = NextStep(end); !next.empty()) out << next << '\n';
+  out << std::flush;
+}
+
+}  // namespace quorvix::cli
