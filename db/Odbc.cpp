@@ -12,9 +12,9 @@ Handle::Handle(SQLSMALLINT type, SQLHANDLE parent) : type_(type) {
     std::vector<DiagnosticRecord> records;
     if (type == SQL_HANDLE_DBC) records = Diagnostics(SQL_HANDLE_ENV, parent);
     if (type == SQL_HANDLE_STMT) records = Diagnostics(SQL_HANDLE_DBC, parent);
-    throw DatabaseError(records.empty() ? "ODBC no pudo reservar un manejador"
-                                        : records.front().message,
-                        std::move(records));
+    // The text first: the records move into the error.
+    std::string message = records.empty() ? "ODBC no pudo reservar un manejador" : records.front().message;
+    throw DatabaseError(message, std::move(records));
   }
 }
 

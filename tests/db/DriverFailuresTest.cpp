@@ -191,11 +191,12 @@ TEST_F(DriverFailures, NoHandleForAStatement) {
     const ScopedCallTable failing(calls);
     EXPECT_THROW_WITH_MESSAGE(Answer(kInteger), DatabaseError, "ODBC no pudo reservar un manejador");
   }
-  // The driver manager's record comes from the connection the statement was asked of.
+  // The driver manager's record comes from the connection the statement was asked of,
+  // and its text is what the user reads.
   calls.getDiagRec = &ConnectionOutOfMemory;
   {
     const ScopedCallTable failing(calls);
-    EXPECT_THROW_WITH_MESSAGE(Answer(kText), DatabaseError, "ODBC no pudo reservar un manejador");
+    EXPECT_THROW_WITH_MESSAGE(Answer(kText), DatabaseError, "[unixODBC][Driver Manager]Memory allocation error");
     EXPECT_THAT([&] { Answer(kText); }, Throws<DatabaseError>(Property(&DatabaseError::Records, OutOfMemory())));
   }
   EXPECT_EQ(Answer(kInteger), "8");
@@ -218,7 +219,7 @@ TEST_F(DriverFailures, ConnectingWithoutTheHandlesItNeeds) {
          c.allocHandle = &AllocFails<SQL_HANDLE_DBC>;
          c.getDiagRec = &EnvironmentOutOfMemory;
        },
-       "ODBC no pudo reservar un manejador", OutOfMemory()},
+       "[unixODBC][Driver Manager]Memory allocation error", OutOfMemory()},
   };
   for (const auto& c : cases) {
     Manager().Disconnect();
