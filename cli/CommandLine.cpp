@@ -44,6 +44,7 @@ std::string UsageLine(Mode mode) {
       return "Uso: quorvix-import " + connection +
              " --workbook LIBRO --project PROYECTO --category CATEGORIA [OPCIONES]";
     case Mode::Check: return "Uso: quorvix-import --check --workbook LIBRO";
+    case Mode::Template: return "Uso: quorvix-import --template LIBRO.xlsx";
     case Mode::ListProjects: return "Uso: quorvix-import --list-projects " + connection + " [OPCIONES]";
     case Mode::ListCategories: return "Uso: quorvix-import --list-categories PROYECTO " + connection + " [OPCIONES]";
   }
@@ -181,6 +182,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
                                           "Lista las categorías del proyecto: id, id del padre y nombre")
                                ->type_name("PROYECTO")
                                ->group(other);
+  std::string templateFile;
+  auto* templateOption = app.add_option("--template", templateFile,
+                                        "Escribe un libro .xlsx en blanco con las columnas de la importación y una "
+                                        "hoja de ejemplo; no se conecta a la base de datos")
+                             ->type_name("LIBRO")
+                             ->group(other);
 
   try {
     app.parse(argc, argv);
@@ -194,8 +201,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
     return ExitBadArguments;
   };
   const bool listCategoriesGiven = categoriesOption->count() > 0;
-  if (int(check) + int(listProjects) + int(listCategoriesGiven) > 1) {
-    return refuse("--check, --list-projects y --list-categories no van juntas.");
+  const bool templateGiven = templateOption->count() > 0;
+  if (int(check) + int(listProjects) + int(listCategoriesGiven) + int(templateGiven) > 1) {
+    return refuse("--check, --list-projects, --list-categories y --template no van juntas.");
   }
   if (!options.passwordVariable.empty() && options.passwordFile) {
     return refuse("--password-env y --password-file no van juntas.");
@@ -213,6 +221,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
     options.categoryById = true;
   }
   if (timeoutOption->count() > 0) options.loginTimeout = timeout;
+  if (templateGiven) {
+    options.mode = Mode::Template;
+    options.workbook = templateFile;
+    if (TrimControls(templateFile).empty()) return refuse("--template está en blanco.");
+    return std::nullopt;
+  }
   if (check) {
     options.mode = Mode::Check;
   } else if (listProjects) {

@@ -19,7 +19,7 @@ enum ExitStatus : int {
   ExitInterrupted = 130,     // stopped by SIGINT or SIGTERM after the row in hand
 };
 
-enum class Mode { Import, Check, ListProjects, ListCategories };
+enum class Mode { Import, Check, ListProjects, ListCategories, Template };
 
 struct Options {
   Mode mode = Mode::Import;
@@ -27,7 +27,7 @@ struct Options {
   std::string user;
   std::string server;
   std::string database;
-  std::string workbook;
+  std::string workbook;  // with --template, the workbook to write
   std::string project;   // an id or a name, as the project list shows it
   bool projectById = false;   // --project-id: the text is an id, never a name
   std::string category;  // an id or a name, as the project's category list shows it

@@ -14,6 +14,7 @@
 #include "cli/RunSummary.h"
 #include "cli/SheetCheck.h"
 #include "cli/StopSignals.h"
+#include "workbook/TemplateWriter.h"
 #include "workbook/Workbook.h"
 
 namespace quorvix::cli {
@@ -44,6 +45,18 @@ int RunCheck(const Options& options) {
     std::cout << count << (count == 1 ? " celda terminaría" : " celdas terminarían") << " la importación.\n";
   }
   return count == 0 ? ExitDone : ExitRunError;
+}
+
+int RunTemplate(const Options& options) {
+  try {
+    WriteTemplate(options.workbook);
+  } catch (const std::runtime_error& error) {
+    std::cerr << "quorvix-import: --template: " << error.what() << ".\n";
+    return ExitBadArguments;
+  }
+  std::cout << "Plantilla escrita en " << options.workbook
+            << ": llene la hoja Dispositivos desde la fila 3 y guárdela con esa hoja a la vista.\n";
+  return ExitDone;
 }
 
 int RunWithDatabase(const Options& options) {
@@ -117,7 +130,11 @@ int main(int argc, char** argv) {
   Options options;
   if (auto status = ParseCommandLine(argc, argv, options)) return *status;
   try {
-    return options.mode == Mode::Check ? RunCheck(options) : RunWithDatabase(options);
+    switch (options.mode) {
+      case Mode::Check: return RunCheck(options);
+      case Mode::Template: return RunTemplate(options);
+      default: return RunWithDatabase(options);
+    }
   } catch (const quorvix::WorkbookError& error) {
     // Found before anything connects, in --check as in an import.
     std::cerr << "quorvix-import: --workbook: " << error.what() << ".\n";

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <array>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "Tools/Errors.h"
 
 namespace quorvix {
 
@@ -133,7 +133,7 @@ public:
 
 private:
   [[noreturn]] void Fail(const std::string& why) const {
-    throw WorkbookError(file_, "no se puede escribir la plantilla (" + why + ")");
+    throw std::runtime_error("No se puede escribir la plantilla \"" + file_.string() + "\": " + why);
   }
 
   std::filesystem::path file_;

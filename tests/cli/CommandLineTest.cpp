@@ -267,5 +267,26 @@ TEST(SheetCheck, CleanWorkbooks) {
   EXPECT_EQ(headersOnly.out, "0 filas de datos; ninguna celda terminaría la importación.\n");
 }
 
+// --template writes the blank workbook, which --check then reads as a clean sheet without
+// data rows; a place it cannot write to is said with status 2.
+TEST(Template, WrittenAndReadBack) {
+  const ToolFolder folder;
+  const std::string book = (folder.Path() / "plantilla.xlsx").string();
+  const auto written = RunImportTool({"--template", book});
+  EXPECT_EQ(written.status, 0) << written.err;
+  EXPECT_EQ(written.out, "Plantilla escrita en " + book +
+                             ": llene la hoja Dispositivos desde la fila 3 y guárdela con esa hoja a la vista.\n");
+  const auto check = RunImportTool({"--check", "--workbook", book});
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_EQ(check.out, "0 filas de datos; ninguna celda terminaría la importación.\n");
+
+  const auto nowhere = RunImportTool({"--template", (folder.Path() / "no hay carpeta" / "p.xlsx").string()});
+  EXPECT_EQ(nowhere.status, 2);
+  EXPECT_THAT(nowhere.err, HasSubstr("quorvix-import: --template: No se puede escribir la plantilla"));
+  const auto together = RunImportTool({"--template", book, "--check"});
+  EXPECT_EQ(together.status, 2);
+  EXPECT_THAT(together.err, HasSubstr("no van juntas"));
+}
+
 }  // namespace
 }  // namespace quorvix::test

@@ -297,6 +297,24 @@ TEST_F(WindowTest, EnterLeadsOnAndEscapeCancels) {
   EXPECT_FALSE(window->isVisible());
 }
 
+// Crear plantilla… on page two writes the blank workbook where the user says and names it
+// as the workbook; cancelled, it writes nothing.
+TEST_F(WindowTest, TheTemplateButtonWritesTheBlankWorkbook) {
+  Click("BtNext");
+  Click("btTemplate");
+  EXPECT_TRUE(dialogs.infos.empty());
+  EXPECT_EQ(Text("btEditFileName"), "");
+
+  const QString book = QString::fromStdString((Folder() / "plantilla.xlsx").string());
+  dialogs.saveAs = book;
+  Click("btTemplate");
+  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+  EXPECT_TRUE(std::filesystem::exists(book.toStdString()));
+  EXPECT_EQ(Text("btEditFileName"), book);
+  ASSERT_EQ(dialogs.infos.size(), 1u);
+  EXPECT_EQ(dialogs.infos[0].rfind("La plantilla quedó en " + book.toStdString(), 0), 0u) << dialogs.infos[0];
+}
+
 TEST_F(WindowTest, FinalPageEnablesOnlyFinalizar) {
   window->Wizard().SetPageIndex(3);
   EXPECT_EQ(Page(), 3);

@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "TestSupport.h"
-#include "Tools/Errors.h"
+#include "support/ExpectThrow.h"
 #include "workbook/Workbook.h"
 
 namespace quorvix {
@@ -49,15 +49,10 @@ TEST(TemplateWriter, TheTemplateReadsBackAsTheLayout) {
   fs::remove(file);
 }
 
-TEST(TemplateWriter, AFolderThatCannotBeWrittenIsAWorkbookError) {
-  const fs::path file = "/nonexistent-folder/plantilla.xlsx";
-  try {
-    WriteTemplate(file);
-    ADD_FAILURE() << "wrote " << file;
-  } catch (const WorkbookError& error) {
-    EXPECT_EQ(error.File(), file);
-    EXPECT_EQ(error.Problem(), std::string("no se puede escribir la plantilla (") + std::strerror(ENOENT) + ")");
-  }
+TEST(TemplateWriter, AFolderThatCannotBeWrittenIsSaid) {
+  EXPECT_THROW_WITH_MESSAGE(WriteTemplate("/nonexistent-folder/plantilla.xlsx"), std::runtime_error,
+                            std::string("No se puede escribir la plantilla \"/nonexistent-folder/plantilla.xlsx\": ") +
+                                std::strerror(ENOENT));
 }
 
 }  // namespace
