@@ -359,7 +359,7 @@ BiffSheet ReadBiffSheet(std::span<const unsigned char> stream, const BiffGlobals
   };
   const auto addNumber = [&](std::uint32_t row, std::uint32_t column, std::uint16_t xf, double number) {
     const auto [r, c] = at(row, column);
-    if (xf < globals.dateFormats.size() && globals.dateFormats[xf]) {
+    if (xf < globals.dateFormats.size() && globals.dateFormats[xf] && IsDateSerial(number)) {
       cells.AddDate(r, c, DateFromSerial(number, globals.dates));
     } else {
       cells.AddNumber(r, c, number);

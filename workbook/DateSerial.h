@@ -18,4 +18,9 @@ double DateFromSerial(double serial, DateSystem system);
 // The inverse of DateFromSerial (for serials other than the fictitious 60).
 double SerialFromDate(double dateTime, DateSystem system);
 
+// Whether a number in a date-formatted cell can be a date: finite and within the years
+// 1 to 9999 either side of the epoch. Any other number stays a number, as a spreadsheet
+// program shows no date for it either.
+bool IsDateSerial(double serial);
+
 }  // namespace quorvix

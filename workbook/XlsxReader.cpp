@@ -236,7 +236,7 @@ private:
         auto result = std::from_chars(text.data(), text.data() + text.size(), number);
         if (result.ec != std::errc() || result.ptr != text.data() + text.size())
           Damaged("número no válido \"" + value_ + "\"");
-        if (style_ < dateStyles_.size() && dateStyles_[style_])
+        if (style_ < dateStyles_.size() && dateStyles_[style_] && IsDateSerial(number))
           cells_.AddDate(cellRow_, cellColumn_, DateFromSerial(number, dates_));
         else
           cells_.AddNumber(cellRow_, cellColumn_, number);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace quorvix {
 namespace {
 
@@ -34,6 +36,17 @@ TEST(DateSerial, SerialFromDateUndoesDateFromSerial) {
     for (DateSystem system : {DateSystem::Base1900, DateSystem::Base1904})
       EXPECT_DOUBLE_EQ(SerialFromDate(DateFromSerial(serial, system), system), serial) << serial;
   }
+}
+
+// A date-formatted number beyond the calendar's years 1 to 9999 is no date (a fuzzed .xls
+// held 1e20 in one; its text form overflowed the day count).
+TEST(DateSerial, OnlyNumbersWithinTheCalendarAreDates) {
+  const struct {
+    double serial;
+    bool date;
+  } cases[] = {{0, true},          {45292.75, true}, {2958465, true},        {2958466.5, false}, {-2958465, true},
+               {-2958467, false},  {1e20, false},    {-1e20, false},         {HUGE_VAL, false},  {std::nan(""), false}};
+  for (const auto& c : cases) EXPECT_EQ(IsDateSerial(c.serial), c.date) << c.serial;
 }
 
 TEST(DateSerial, CivilDatesRoundToTheNearestSecond) {
