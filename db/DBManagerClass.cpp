@@ -160,6 +160,12 @@ std::unique_ptr<TQuery> ImportLockStatement(TDBManager& manager, TDbmsKind dbms,
   }
 }
 
+// DBMS_LOCK is granted to a user only by the DBA's choice; where a statement on it fails
+// and the connection is still up, imports run as they did before there was a lock.
+bool LockOutOfReach(const TDBConnection& connection) {
+  return connection.Dbms() == TDbmsKind::Oracle && connection.Connected();
+}
+
 }  // namespace
 
 bool TDBManager::TryLockImports() {
@@ -169,9 +175,7 @@ bool TDBManager::TryLockImports() {
   try {
     ExecuteQuery(*query);
   } catch (const DatabaseError&) {
-    // DBMS_LOCK is granted to a user only by the DBA's choice; without it imports run as
-    // they did before there was a lock. A lost connection shows on the next statement.
-    if (Connection->Dbms() == TDbmsKind::Oracle && Connection->Connected()) return true;
+    if (LockOutOfReach(*Connection)) return true;
     throw;
   }
   return query->FieldByName("L").AsInteger() == 1;
@@ -184,7 +188,7 @@ void TDBManager::UnlockImports() {
   try {
     ExecuteQuery(*query);
   } catch (const DatabaseError&) {
-    if (Connection->Dbms() != TDbmsKind::Oracle || !Connection->Connected()) throw;
+    if (!LockOutOfReach(*Connection)) throw;
   }
 }
 

@@ -1,9 +1,6 @@
 // quorvix-import against the sandbox CMDB: connection failures, the lists of page three,
 // the choice of project and category, and whole imports read back from the database.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +13,7 @@
 #include "CliSupport.h"
 #include "support/PrivateSandbox.h"
 #include "support/Sandbox.h"
+#include "support/SilentServer.h"
 
 namespace fs = std::filesystem;
 
@@ -495,15 +493,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, StoppedBySignal,
 
 // --timeout: how long a server that takes the connection but never answers is waited for.
 TEST(ImportCommand, TheLoginTimeoutFromTheCommandLine) {
-  const int silent = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(silent, 4), 0);
-  socklen_t length = sizeof address;
-  getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
-  const std::string server = "127.0.0.1," + std::to_string(ntohs(address.sin_port));
+  const SilentServer silent;
+  const std::string server = silent.Server();
 
   const ToolFolder folder;
   const auto started = std::chrono::steady_clock::now();
@@ -513,7 +504,6 @@ TEST(ImportCommand, TheLoginTimeoutFromTheCommandLine) {
                                      "2"},
                                     WithPassword("secreto"));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  close(silent);
   EXPECT_EQ(result.status, 3) << result.err;
   EXPECT_EQ(result.err, "quorvix-import: Conectando a " + server + "…\n" + "quorvix-import: El servidor " + server +
                             " no respondió en 2 segundos; compruebe el nombre y el puerto, y que el servidor esté en "

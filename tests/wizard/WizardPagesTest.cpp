@@ -1,12 +1,9 @@
 // The page machine, the checks of page two and the connection, driven through the
 // recording view as the window would drive them.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "WizardHarness.h"
+#include "support/SilentServer.h"
 #include "db/DBManagerClass.h"
 
 namespace quorvix::test {
@@ -133,15 +130,8 @@ TEST(WizardPages, AFailedConnectionIsShownAndThePageStays) {
 // A server that takes the connection and never answers: after the login timeout the page
 // says which server did not answer, and stays.
 TEST(WizardPages, AServerThatDoesNotAnswerIsNamedAfterTheTimeout) {
-  const int silent = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(listen(silent, 4), 0);
-  socklen_t length = sizeof address;
-  getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
-  const std::string server = "127.0.0.1," + std::to_string(ntohs(address.sin_port));
+  const SilentServer silent;
+  const std::string server = silent.Server();
 
   WizardHarness h;
   TDBManager::Instance().SetLoginTimeout(1);
@@ -153,7 +143,6 @@ TEST(WizardPages, AServerThatDoesNotAnswerIsNamedAfterTheTimeout) {
   view.Type(Control::dxEditDataBase, "cmdb");
   view.Type(Control::btEditFileName, WizardHarness::WorkbookPath("full.xlsx"));
   h.ClickNext();
-  close(silent);
   ASSERT_EQ(view.errors.size(), 1u);
   EXPECT_EQ(view.errors[0], "El servidor " + server +
                                 " no respondió en 1 segundos; compruebe el nombre y el puerto, y que el servidor "
