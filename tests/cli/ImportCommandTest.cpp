@@ -516,6 +516,7 @@ TEST(ImportCommand, TheLoginTimeoutFromTheCommandLine) {
 // A run killed outright leaves nothing behind but its run log: no folder among the
 // temporary files, no trace of the ODBC driver in /tmp.
 TEST(ImportCommand, KilledLeavesOnlyItsRunLog) {
+  const auto began = fs::file_time_type::clock::now();
   const FreshDatabase db;
   const ToolFolder folder;
   const fs::path temporary = folder.Path() / "tmp";
@@ -538,10 +539,12 @@ TEST(ImportCommand, KilledLeavesOnlyItsRunLog) {
   EXPECT_EQ(result.status, 128 + SIGKILL);
   EXPECT_TRUE(fs::exists(logs / "Quorvix.log"));
   EXPECT_TRUE(fs::is_empty(temporary));
+  // Another process of the same number may have left a log there before this run began.
   const std::string driverLog = "_" + std::string(getpwuid(getuid())->pw_name) + std::to_string(child) + ".log";
   for (const auto& entry : fs::directory_iterator("/tmp")) {
     const std::string name = entry.path().filename().string();
-    EXPECT_FALSE(name.starts_with("psqlodbc_") && name.ends_with(driverLog)) << name;
+    const bool ours = name.starts_with("psqlodbc_") && name.ends_with(driverLog);
+    EXPECT_FALSE(ours && fs::last_write_time(entry.path()) >= began) << name;
   }
 }
 

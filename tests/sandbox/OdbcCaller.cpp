@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "Tools/TextCodec.h"
+#include "db/DriverLogs.h"
 
 namespace quorvix::test {
 namespace {
@@ -101,6 +102,7 @@ struct OdbcCaller::Handles {
 
 OdbcCaller::OdbcCaller(const FreshDatabase& db) : handles_(std::make_unique<Handles>()) {
   auto& h = *handles_;
+  odbc::KeepDriverLogsOff();
   Check(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h.env), SQL_HANDLE_ENV, SQL_NULL_HANDLE, "environment");
   Check(SQLSetEnvAttr(h.env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0), SQL_HANDLE_ENV,
         h.env, "ODBC 3");

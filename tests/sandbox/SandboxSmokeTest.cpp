@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "db/DriverLogs.h"
 #include "support/Sandbox.h"
 
 namespace {
@@ -42,6 +43,7 @@ std::string Diagnostics(const Handle& h) {
 
 TEST(SandboxSmoke, ProcedureReturnsOutputsAndRefcursorThroughOdbc) {
   quorvix::test::FreshDatabase db;
+  quorvix::odbc::KeepDriverLogsOff();
   Handle env(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
   SQLSetEnvAttr(env.handle, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
   Handle dbc(SQL_HANDLE_DBC, env.handle);
