@@ -125,6 +125,12 @@ private:
   int code_;
 };
 
+// The per-row report could not be created or written; the message names the file.
+class TReportError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
 // A wrong or missing command-line argument found after parsing; the message says what
 // to change.
 class UsageError : public std::runtime_error {

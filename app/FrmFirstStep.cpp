@@ -124,6 +124,7 @@ std::string TFrmWizard::GetLogsPath() const {
 
 void TFrmWizard::SaveError(const std::string& message) {
   LogFile.SaveError(message);
+  if (report_) report_->AddMessage(message);
   if (logObserver_) logObserver_(message);
 }
 
@@ -238,14 +239,18 @@ void TFrmWizard::BtNextClick() {
       view_.ShowError(*problem);
       return;
     }
-    // Two imports at once could each find a name free and store it twice.
-    if (!TDBManager::Instance().TryLockImports()) {
+    // Two imports at once could each find a name free and store it twice. A preview
+    // writes nothing and leaves imports free to run.
+    const bool preview = previewRequested_;
+    if (!preview && !TDBManager::Instance().TryLockImports()) {
       view_.ShowError(kImportBusy);
       return;
     }
     view_.SetEnabled(Control::BtBack, false);
     view_.SetEnabled(Control::BtNext, false);
     ImportarDatosExcel();
+    // After a preview the page stays, for the real run.
+    if (preview) return;
   }
   if (!Importing) {
     SetPageIndex(pageIndex_ + 1);
@@ -308,6 +313,21 @@ void TFrmWizard::BtTemplateClick() {
   view_.ShowInfo("La plantilla quedó en " + *path +
                  ". Llene la hoja Dispositivos desde la fila 3 (la hoja Ejemplo muestra una fila) y guárdela con "
                  "esa hoja a la vista: la importación lee la hoja activa.");
+}
+
+void TFrmWizard::BtSaveReportClick() {
+  const auto report = ReportPath();
+  if (!report) return;
+  const auto path = view_.SaveFileDialog("CSV|*.csv", "csv");
+  if (!path) return;
+  std::error_code error;
+  std::filesystem::copy_file(*report, *path, std::filesystem::copy_options::overwrite_existing, error);
+  if (error) throw TReportError("No se pudo guardar el informe en " + *path + ": " + error.message());
+}
+
+std::optional<std::filesystem::path> TFrmWizard::ReportPath() const {
+  if (!report_) return std::nullopt;
+  return report_->Path();
 }
 
 // A run in progress keeps its project and category: choosing does nothing meanwhile.

@@ -7,6 +7,7 @@
 #include <utility>
 #include <string>
 
+#include "app/RowReport.h"
 #include "app/RunLog.h"
 #include "Tools/UTypeCommon.h"
 #include "domain/UOpenResultSet.h"
@@ -16,6 +17,8 @@
 namespace quorvix {
 
 class TItemCI;
+class TPreview;
+class TRowReport;
 class TRowTransaction;
 class TRunCache;
 class TStatusApp;
@@ -34,6 +37,9 @@ struct TWizardEnvironment {
   // A wizard that only lists projects and categories opens no workbook and keeps no run
   // log, so the last import's log stays as it was.
   bool listOnly = false;
+  // Every run writes its per-row report beside its run log (Quorvix.csv beside
+  // Quorvix.log), unless the caller hands it one (SetRowReport).
+  bool reportBesideLog = true;
 };
 
 // The wizard: four pages that lead from a welcome page through the database connection
@@ -77,6 +83,8 @@ public:
   // Writes a blank workbook in the import layout where the user says, and names it as
   // the workbook to import once it is filled in.
   void BtTemplateClick();
+  // Copies the last run's per-row report where the user says.
+  void BtSaveReportClick();
   void cxelCBProjectPropertiesEditValueChanged();
 
   // The user chose a row of the project or category list (0-based); the chosen row
@@ -98,6 +106,14 @@ public:
 
   // The import run (defined with the import).
   void ImportarDatosExcel();
+  // Whether the runs that follow are previews: every row goes through the run's steps
+  // and reads, but nothing is written; what would be is logged and counted.
+  void SetPreview(bool preview) { previewRequested_ = preview; }
+  bool PreviewRequested() const { return previewRequested_; }
+  // The report the next run writes, instead of one beside the run log.
+  void SetRowReport(std::shared_ptr<TRowReport> report) { nextReport_ = std::move(report); }
+  // The last run's report, while there is one.
+  std::optional<std::filesystem::path> ReportPath() const;
 
   // Reference lookups of the import.
   std::string ResolveCode(const std::string& text, TCatalogueKind kind);
@@ -115,6 +131,8 @@ public:
   void DefineAdditionalField(const std::string& header, const std::string& typeText);
   void SaveAdditionalValue(const std::string& itemIdText, const std::string& header,
                            const std::string& value);
+  // What a preview notes for a value: the option a list field would gain.
+  void NoteAdditionalValue(const std::string& header, const std::string& value);
 
   // Every line the run log receives is also handed to the observer, if any.
   void SetLogObserver(std::function<void(const std::string&)> observer) {
@@ -134,13 +152,20 @@ public:
 private:
   void SetUpRunLog();
   void RunImport();
-  // True when the row's item was stored. The row's writes go into the transaction.
-  bool ImportRow(const Worksheet& sheet, int row, int& attempted, TRowTransaction& transaction);
+  // How the row ended; the row's writes go into the transaction.
+  TRowOutcome ImportRow(const Worksheet& sheet, int row, int& attempted, TRowTransaction& transaction);
   void StoreFollowUps(const Worksheet& sheet, int row, const TItemCI& item);
+  // What a preview notes instead of StoreFollowUps.
+  void PreviewFollowUps(const Worksheet& sheet, int row);
+  void StartReport();
+  // Report lines for the rows after the record given, which the run did not reach.
+  void ReportRowsNotRead(int lastHandledRecord);
   void Reconnect();
   void StopClosedRun(int handledRows, int dataRows);
   void ReleaseImportLock();
   void EndRun();
+  // The project, the category, the kind of run and the page's buttons free again.
+  void LetChooseAgain();
   void ReleaseAfterError(const std::exception& error);
   Control FirstField() const;
   void ShowOutcome();
@@ -182,6 +207,13 @@ private:
   // What the run in hand has already read; see import/RunCache.h. Made by the import
   // (Cache()), held shared so this class needs no more than its name.
   std::shared_ptr<TRunCache> runCache_;
+  bool previewRequested_ = false;
+  // Set while a preview runs.
+  std::shared_ptr<TPreview> preview_;
+  std::shared_ptr<TRowReport> nextReport_;
+  std::shared_ptr<TRowReport> report_;
+  // The id the last stored item was given.
+  int storedItemId_ = 0;
   // The row in hand: its record number and item name, for log lines that name them.
   int currentRecord_ = 0;
   std::string currentItemName_;

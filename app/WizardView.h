@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvix {
@@ -38,6 +39,7 @@ enum class Control {
   dbltvCategory,
   pnlExecute,
   Label9,
+  cbPreview,
 };
 
 // What one import run did, for the front ends that report it.
@@ -52,6 +54,15 @@ struct TImportSummary {
   int refused = 0;
   // Rows that failed: ended by a list error, or by the error that ended the run.
   int failedRows = 0;
+
+  // A preview stores nothing: "stored" counts the items it would store, and these what
+  // it would add on the way.
+  bool preview = false;
+  std::vector<std::pair<std::string, int>> newCodes;  // by catalogue, in order of first need
+  int newStatuses = 0;
+  int statusLinks = 0;  // statuses that would be linked to the category
+  int newFields = 0;    // additional-field definitions
+  int newOptions = 0;   // options of list fields
 };
 
 // What the wizard's logic needs of its window. The Qt window, the command line and the

@@ -26,6 +26,15 @@ TOpenResultSet TCatalogueTypeCase::GetFields(int projectId, const std::string& t
   return OpenResultSet(std::move(proc));
 }
 
+TOpenResultSet TCatalogueTypeCase::GetFieldOptions(int fieldId) {
+  auto proc = TDBManager::Instance().CreateStoredProc(ProcName);
+  TParams& params = proc->GetParams();
+  params.ParamByName("i_operation").SetAsString(OperationCode(TOperation::Select));
+  params.ParamByName("i_option").SetAsString("C");
+  params.ParamByName("i_field_id").SetAsInteger(fieldId);
+  return OpenResultSet(std::move(proc));
+}
+
 int TCatalogueTypeCase::SaveFieldValue(int fieldId, const std::string& value, int itemId,
                                        std::string& errorMessage) {
   auto proc = TDBManager::Instance().CreateStoredProc(ProcName);

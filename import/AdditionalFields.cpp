@@ -1,9 +1,12 @@
 // Workbook columns after the fixed layout become additional fields of the project and
 // category; a stored item's cells in them become the item's field values.
+#include <set>
+
 #include "app/FrmFirstStep.h"
 #include "db/DBManagerClass.h"
 #include "domain/UCatalagueTypeCase.h"
 #include "domain/UCatalogueInterfaceTypeCase.h"
+#include "import/Preview.h"
 #include "import/RunLogTexts.h"
 #include "import/TextCompare.h"
 
@@ -28,7 +31,10 @@ void TFrmWizard::DefineAdditionalField(const std::string& header, const std::str
   FieldDefinitions = TCatalogueTypeCase::Instance().GetFields(ProjectId, TableName, CategoryId);
   TDataSet& definitions = FieldDefinitions.Rows();
   const std::string name = TrimControls(header);
-  if (!FindDefinition(definitions, name)) {
+  const bool found = FindDefinition(definitions, name);
+  if (!found && preview_) {
+    if (preview_->AddField(name, FieldTypeFromText(typeText))) SaveError(runlog::Format(runlog::WouldAddField, name));
+  } else if (!found) {
     TClassInterfaceTypeCase field;
     field.Option = "A";
     field.TableName = TableName;
@@ -67,6 +73,32 @@ void TFrmWizard::SaveAdditionalValue(const std::string& itemIdText, const std::s
   std::string message;
   fields.SaveFieldValue(fieldId, value, std::stoi(itemIdText), message);
   view_.ProcessMessages();
+}
+
+void TFrmWizard::NoteAdditionalValue(const std::string& header, const std::string& value) {
+  const std::string name = TrimControls(header);
+  std::optional<int> fieldType = preview_->NewFieldType(name);
+  const bool defined = FieldDefinitions.rows != nullptr && FindDefinition(FieldDefinitions.Rows(), name);
+  if (defined) fieldType = FieldDefinitions.Rows().FieldByName("fl_int_type").AsInteger();
+  if (!fieldType) {
+    SaveError(runlog::Format(runlog::FieldMissing, name, currentItemName_, currentRecord_));
+    return;
+  }
+  if (*fieldType != ComboFieldType) return;
+  if (defined) {
+    const int fieldId = FieldDefinitions.Rows().FieldByName("fl_int_id").AsInteger();
+    const auto& options = preview_->Options(fieldId, [&] {
+      std::set<std::string> values;
+      TOpenResultSet read = TCatalogueTypeCase::Instance().GetFieldOptions(fieldId);
+      TDataSet& rows = read.Rows();
+      for (rows.First(); !rows.Eof(); rows.Next()) values.insert(rows.FieldByName("fl_str_value").AsString());
+      return values;
+    });
+    if (options.count(value) > 0) return;
+  }
+  if (preview_->AddOption(name, value)) {
+    SaveError(runlog::Format(runlog::WouldAddOption, value, name, currentItemName_, currentRecord_));
+  }
 }
 
 }  // namespace quorvix

@@ -13,7 +13,9 @@
 #include "domain/UCatalogueReference.h"
 #include "domain/UClassConfigurationItem.h"
 #include "domain/UClassProfileItem.h"
+#include "Tools/Csv.h"
 #include "import/ColumnRules.h"
+#include "import/Preview.h"
 #include "import/RowCells.h"
 #include "import/RowTransaction.h"
 #include "import/RunCache.h"
@@ -114,6 +116,8 @@ void TFrmWizard::ImportarDatosExcel() {
 void TFrmWizard::RunImport() {
   summary_ = {};
   currentRecord_ = 0;
+  preview_ = previewRequested_ ? std::make_shared<TPreview>(summary_) : nullptr;
+  StartReport();
   const TRoundTripSavings savings = TDBManager::Instance().RoundTripSavings();
   Cache().Start(savings.runCache);
   CategoryId = dtsCategory.Rows().FieldByName("FL_INT_TYPE_ITEM_ID").AsInteger();
@@ -126,11 +130,14 @@ void TFrmWizard::RunImport() {
 
   int attempted = 0;
   SaveError(runlog::Started);
+  if (preview_) SaveError(runlog::PreviewStarted);
   view_.SetVisible(Control::pnlExecute, true);
   Importing = true;
-  // The project and category stay as chosen for the whole run, its yields included.
+  // The project, the category and the kind of run stay as chosen for the whole run, its
+  // yields included.
   view_.SetEnabled(Control::cxelCBProject, false);
   view_.SetEnabled(Control::dbltvCategory, false);
+  view_.SetEnabled(Control::cbPreview, false);
 
   const int columnCount = sheet.CurrentRegion().columns;
   for (int column = LastFixedColumn + 1; column <= columnCount; ++column) {
@@ -145,17 +152,26 @@ void TFrmWizard::RunImport() {
   for (int row = 3; row <= rowCount; ++row) {
     currentRecord_ = row - 2;
     ++summary_.rowsRead;
+    if (report_) report_->BeginRow(row, row - 2, sheet.Text(row, ColName));
     {
       // The row is stored whole or not at all; an error that ends the run rolls it back
       // on its way out.
       TRowTransaction transaction(savings.rowTransactions);
       try {
-        const bool stored = ImportRow(sheet, row, attempted, transaction);
-        transaction.Commit();
-        if (stored) {
+        const TRowOutcome outcome = ImportRow(sheet, row, attempted, transaction);
+        // A preview's row has only read; nothing of it is kept either way.
+        if (preview_) {
+          transaction.Rollback();
+        } else {
+          transaction.Commit();
+        }
+        if (outcome == TRowOutcome::Stored || outcome == TRowOutcome::WouldStore) {
           ++summary_.stored;
-          SaveError(runlog::Format(runlog::Stored, currentItemName_, row - 2));
+          SaveError(runlog::Format(preview_ ? runlog::WouldStore : runlog::Stored, currentItemName_, row - 2));
           view_.ProcessMessages();
+        }
+        if (report_) {
+          report_->EndRow(outcome, outcome == TRowOutcome::Stored ? std::optional<int>(storedItemId_) : std::nullopt);
         }
       } catch (const ListError& error) {
         // Undone here, not by the transaction's end, so that a rollback that fails ends
@@ -164,6 +180,7 @@ void TFrmWizard::RunImport() {
         Cache().Clear();
         ++summary_.failedRows;
         SaveError(runlog::Format(runlog::ListError, std::string(error.what())));
+        if (report_) report_->EndRow(TRowOutcome::Failed);
       } catch (...) {
         // The error ends the run; its row is one that failed.
         ++summary_.failedRows;
@@ -190,6 +207,8 @@ void TFrmWizard::StopClosedRun(int handledRows, int dataRows) {
   ReleaseImportLock();
   SaveError(stopSignal_.empty() ? runlog::Format(runlog::Stopped, handledRows, dataRows)
                                 : runlog::Format(runlog::StoppedBySignal, stopSignal_, handledRows, dataRows));
+  ReportRowsNotRead(handledRows);
+  preview_.reset();
   ExcelApp.reset();
   Importing = false;
   LogFile.Close();
@@ -200,7 +219,7 @@ void TFrmWizard::Reconnect() {
   manager.Disconnect();
   manager.Connect(ConnectionString, view_.GetText(Control::dxPickEditEngine));
   // The import lock went with the old session; another run may have taken it since.
-  if (!manager.TryLockImports()) throw std::runtime_error(kImportBusy);
+  if (!preview_ && !manager.TryLockImports()) throw std::runtime_error(kImportBusy);
   Cache().Clear();
   LoadVendors();
   FieldDefinitions = TCatalogueTypeCase::Instance().GetFields(ProjectId, TableName, CategoryId);
@@ -213,6 +232,12 @@ void TFrmWizard::EndRun() {
   Importing = false;
   view_.SetVisible(Control::pnlExecute, false);
   ShowOutcome();
+  if (preview_) {
+    // No closing question: the page stays for the run itself.
+    preview_.reset();
+    LetChooseAgain();
+    return;
+  }
   if (view_.AskYesNo(Translator1.Text("MsgImportMore"))) {
     SetPageIndex(0);
     view_.SetText(Control::btEditFileName, "");
@@ -221,7 +246,35 @@ void TFrmWizard::EndRun() {
     view_.SetAnimating(false);
     view_.SetEnabled(Control::cxelCBProject, true);
     view_.SetEnabled(Control::dbltvCategory, true);
+    view_.SetEnabled(Control::cbPreview, true);
     view_.SetProgressPosition(0);
+  }
+}
+
+void TFrmWizard::LetChooseAgain() {
+  view_.SetAnimating(false);
+  view_.SetEnabled(Control::cxelCBProject, true);
+  view_.SetEnabled(Control::dbltvCategory, true);
+  view_.SetEnabled(Control::cbPreview, true);
+  view_.SetEnabled(Control::BtBack, true);
+  view_.SetEnabled(Control::BtNext, true);
+}
+
+// Every run has a report: the one handed for it, else one beside its run log.
+void TFrmWizard::StartReport() {
+  report_ = std::move(nextReport_);
+  if (!report_ && environment_.reportBesideLog && LogFile.IsOpen()) {
+    report_ = std::make_shared<TRowReport>(std::filesystem::path(LogFile.Path()).replace_extension(".csv"),
+                                           CsvSeparatorOfLocale());
+  }
+}
+
+void TFrmWizard::ReportRowsNotRead(int lastHandledRecord) {
+  if (!report_ || !ExcelApp) return;
+  const Worksheet& sheet = ExcelApp->ActiveSheet();
+  const int rowCount = sheet.CurrentRegion().rows;
+  for (int row = lastHandledRecord + 3; row <= rowCount; ++row) {
+    report_->AddNotRead(row, row - 2, sheet.Text(row, ColName));
   }
 }
 
@@ -239,6 +292,8 @@ void TFrmWizard::ShowOutcome() {
 // A run ended by an error is written to the log and everything it held is let go, so the
 // user can correct the sheet and run it again; the caller then shows the error.
 void TFrmWizard::ReleaseImportLock() {
+  // A preview never takes the lock.
+  if (preview_) return;
   try {
     TDBManager::Instance().UnlockImports();
   } catch (const DatabaseError&) {
@@ -253,6 +308,17 @@ void TFrmWizard::ReleaseAfterError(const std::exception& error) {
   } else {
     SaveError(runlog::Format(runlog::InterruptedAtStart, std::string(error.what())));
   }
+  // The report keeps the row in hand and names the rows after it; a report that cannot
+  // be written is told in the log, the error that ended the run stays the one shown.
+  if (report_) {
+    try {
+      report_->EndRow(TRowOutcome::Failed);
+      ReportRowsNotRead(currentRecord_);
+    } catch (const TReportError& reportError) {
+      LogFile.SaveError(reportError.what());
+    }
+  }
+  preview_.reset();
   // The lines that tell how the run ended reach the disk now, whatever becomes of the
   // program after the error.
   try {
@@ -264,17 +330,13 @@ void TFrmWizard::ReleaseAfterError(const std::exception& error) {
   Importing = false;
   view_.SetVisible(Control::pnlExecute, false);
   ShowOutcome();
-  view_.SetAnimating(false);
-  view_.SetEnabled(Control::cxelCBProject, true);
-  view_.SetEnabled(Control::dbltvCategory, true);
-  view_.SetEnabled(Control::BtBack, true);
-  view_.SetEnabled(Control::BtNext, true);
+  LetChooseAgain();
   if (closed_) {
     LogFile.Close();
   }
 }
 
-bool TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted, TRowTransaction& transaction) {
+TRowOutcome TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted, TRowTransaction& transaction) {
   const CellReader cells(sheet, row);
   view_.SetAnimating(true);
   view_.SetEnabled(Control::cxelCBProject, false);
@@ -282,10 +344,10 @@ bool TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted, TRow
 
   const std::string name = cells.Text(ColName);
   currentItemName_ = name;
-  if (TConfigurationItemCatalogue::Instance().ExistsByName(-1, name, 1)) {
+  if (TConfigurationItemCatalogue::Instance().ExistsByName(-1, name, 1) || (preview_ && preview_->NameStored(name))) {
     ++summary_.namesTaken;
     SaveError(runlog::Format(runlog::NameTaken, name, row - 2));
-    return false;
+    return TRowOutcome::AlreadyThere;
   }
   // The name check only reads; the transaction holds what the row writes and reads since.
   transaction.Begin();
@@ -298,22 +360,28 @@ bool TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted, TRow
     if (rule.runs == Runs::EveryRow || !cells.Empty(rule.column)) rule.apply(itemRow, rule.column);
   }
 
+  if (preview_) {
+    preview_->StoreName(name);
+    PreviewFollowUps(sheet, row);
+    return TRowOutcome::WouldStore;
+  }
   std::string message;
   int resultCode = 0;
   TConfigurationItemCatalogue::Instance().InsertItem(itemRow.item, itemRow.profile, message, resultCode);
   view_.ProcessMessages();
   if (resultCode == 0) {
+    storedItemId_ = itemRow.item.CIId();
     StoreFollowUps(sheet, row, itemRow.item);
-    return true;
+    return TRowOutcome::Stored;
   }
   if (resultCode == 1) {
     ++summary_.namesTaken;
     SaveError(runlog::Format(runlog::NameTaken, name, row - 2));
-  } else {
-    ++summary_.refused;
-    SaveError(runlog::Format(runlog::Refused, name, message, row - 2));
+    return TRowOutcome::AlreadyThere;
   }
-  return false;
+  ++summary_.refused;
+  SaveError(runlog::Format(runlog::Refused, name, message, row - 2));
+  return TRowOutcome::Refused;
 }
 
 // What is written once the item is stored: support links, additional values and the
@@ -340,6 +408,19 @@ void TFrmWizard::StoreFollowUps(const Worksheet& sheet, int row, const TItemCI& 
   if (!cells.Empty(ColCiProfile)) {
     AddGroupProfile(ResolveCode(cells.Text(ColCiProfile), TCatalogueKind::CiProfile), itemId);
   }
+}
+
+// The follow-ups' conversions and lookups, with what they would add noted; their writes
+// are not sent.
+void TFrmWizard::PreviewFollowUps(const Worksheet& sheet, int row) {
+  const CellReader cells(sheet, row);
+  if (!cells.Empty(ColSupportType2)) cells.Integer(ColSupportType2);
+  if (!cells.Empty(ColSupportType1)) cells.Integer(ColSupportType1);
+  const int columnCount = sheet.CurrentRegion().columns;
+  for (int column = LastFixedColumn + 1; column <= columnCount; ++column) {
+    if (!cells.Empty(column)) NoteAdditionalValue(sheet.Text(1, column), cells.Text(column));
+  }
+  if (!cells.Empty(ColCiProfile)) ResolveCode(cells.Text(ColCiProfile), TCatalogueKind::CiProfile);
 }
 
 }  // namespace quorvix

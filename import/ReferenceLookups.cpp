@@ -10,7 +10,9 @@
 #include "domain/UCatalogueStatusApp.h"
 #include "domain/UClassReferenceLookup.h"
 #include "domain/UClassStatusApp.h"
+#include "import/Preview.h"
 #include "import/RunCache.h"
+#include "import/RunLogTexts.h"
 #include "import/TextCompare.h"
 
 namespace quorvix {
@@ -82,6 +84,12 @@ std::string TFrmWizard::ResolveCode(const std::string& text, TCatalogueKind kind
   }
   auto codeValue = QueryCode(text, kind);
   const InsertOperation insert = InsertFor(kind);
+  if (!codeValue && insert != nullptr && preview_) {
+    if (preview_->AddCode(kind, text)) {
+      SaveError(runlog::Format(runlog::WouldAddCode, text, CatalogueLabel(kind), currentItemName_, currentRecord_));
+    }
+    return "";
+  }
   if (!codeValue && insert != nullptr) {
     TReferenceLookup code;
     code.SetCodeAdditional(text);
@@ -124,6 +132,12 @@ int TFrmWizard::FindStatusId(const std::string& name) {
       break;
     }
   }
+  if (!linked && preview_) {
+    if (preview_->LinkStatus(name)) {
+      SaveError(runlog::Format(runlog::WouldLinkStatus, name, currentItemName_, currentRecord_));
+    }
+    return statusId;
+  }
   if (!linked) {
     std::string message;
     int resultCode = 0;
@@ -140,6 +154,12 @@ void TFrmWizard::CreateStatus(const std::string& name, TStatusApp& status, int c
   status.SetDescription(name);
   status.SetForeColorRgb("0.0.0");
   status.SetBackColorRgb("255.255.255");
+  if (preview_) {
+    if (preview_->AddStatus(name)) {
+      SaveError(runlog::Format(runlog::WouldAddStatus, name, currentItemName_, currentRecord_));
+    }
+    return;
+  }
   std::string message;
   int resultCode = 0;
   auto& statuses = TStatusAppCatalogue::Instance();

@@ -30,6 +30,16 @@ inline constexpr const char* Stopped =
     "Proceso detenido al cerrar la ventana, después del registro %d de %d";
 inline constexpr const char* StoppedBySignal = "Proceso detenido por la señal %s, después del registro %d de %d";
 
+// What a preview logs in place of the writes it does not send.
+inline constexpr const char* PreviewStarted = "Solo revisión: no se guarda nada en la base de datos";
+inline constexpr const char* WouldStore = "El CI : %s se guardaría. Registro %d";
+inline constexpr const char* WouldAddCode = "Se agregaría \"%s\" a %s. CI : %s. Registro %d";
+inline constexpr const char* WouldAddStatus = "Se agregaría el estado \"%s\". CI : %s. Registro %d";
+inline constexpr const char* WouldLinkStatus = "El estado \"%s\" se asociaría a la categoría. CI : %s. Registro %d";
+inline constexpr const char* WouldAddField = "Se agregaría el campo adicional \"%s\"";
+inline constexpr const char* WouldAddOption =
+    "Se agregaría la opción \"%s\" al campo adicional \"%s\". CI : %s. Registro %d";
+
 template <typename T>
 auto FormatArgument(const T& value) {
   if constexpr (std::is_same_v<T, std::string>) {

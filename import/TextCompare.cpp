@@ -17,19 +17,15 @@ const std::ctype<wchar_t>& Folding() {
 }  // namespace
 
 bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-  if (a == b) return true;
+  return a == b || CaseKey(a) == CaseKey(b);
+}
+
+std::u32string CaseKey(const std::string& text) {
   // A byte that is not UTF-8 stands for itself, so Latin-1 letters still compare.
-  const auto left = DecodeUtf8(a, MalformedUtf8::KeepBytes);
-  const auto right = DecodeUtf8(b, MalformedUtf8::KeepBytes);
-  if (left.size() != right.size()) return false;
+  std::u32string key = DecodeUtf8(text, MalformedUtf8::KeepBytes);
   const auto& folding = Folding();
-  for (std::size_t i = 0; i < left.size(); ++i) {
-    if (left[i] != right[i] &&
-        folding.tolower(static_cast<wchar_t>(left[i])) != folding.tolower(static_cast<wchar_t>(right[i]))) {
-      return false;
-    }
-  }
-  return true;
+  for (char32_t& c : key) c = static_cast<char32_t>(folding.tolower(static_cast<wchar_t>(c)));
+  return key;
 }
 
 }  // namespace quorvix

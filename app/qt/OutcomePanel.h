@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QString>
+#include <functional>
 
 #include "app/WizardView.h"
 
@@ -10,19 +11,23 @@ class QPushButton;
 
 namespace quorvix {
 
-// What a run did, in figures, with the run log's path and a button that opens the log in
-// the desktop's viewer.
+// What a run did, in figures, with the run log's path, a button that opens the log in the
+// desktop's viewer and one that saves the run's per-row report.
 class TOutcomePanel : public QFrame {
 public:
   explicit TOutcomePanel(QWidget* parent);
 
-  void Show(const TImportSummary& summary, const QString& logPath);
+  // Called when "Guardar informe…" is pressed.
+  void OnSaveReport(std::function<void()> save);
+  void Show(const TImportSummary& summary, const QString& logPath, bool reportSaved);
 
 private:
   QLabel* figures_ = nullptr;
   QLabel* log_ = nullptr;
+  QPushButton* saveReport_ = nullptr;
   QPushButton* open_ = nullptr;
   QString logPath_;
+  std::function<void()> save_;
 };
 
 }  // namespace quorvix

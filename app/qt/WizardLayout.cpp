@@ -1,5 +1,6 @@
 // The controls of the wizard window at their places: left and top in pixels, then width
 // and height, within the window, a strip or a page.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -142,6 +143,7 @@ void TWizardWindow::BuildThirdStep(QWidget* page) {
   auto* category = PlaceLabel(page, "Label14", 24, 64, QStringLiteral("Categoria"), 0, EntryHeight);
   category->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   dbltvCategory = Place<TCategoryChooser>(page, "dbltvCategory", {88, 64, 225, EntryHeight});
+  cbPreview = Place<QCheckBox>(page, "cbPreview", {88, 89, 225, 18}, QStringLiteral("Solo revisar (no guardar nada)"));
 
   pnlExecute = Place<QFrame>(page, "pnlExecute",
                              {0, PageAreaHeight - ExecutePanelHeight, ClientWidth, ExecutePanelHeight});
@@ -190,8 +192,8 @@ void TWizardWindow::BuildBottomStrip() {
 void TWizardWindow::SetFocusOrder() {
   QWidget* const order[] = {dxPickEditEngine, dxEditUserName, dxEditPassword, dxEditServer,
                             dxEditDataBase,   btEditFileName, dxButton1,      cxelCBProject,
-                            dbltvCategory,    BtBack,         BtNext,         BtCancel,
-                            BtFinalize};
+                            dbltvCategory,    cbPreview,      BtBack,         BtNext,
+                            BtCancel,         BtFinalize};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 

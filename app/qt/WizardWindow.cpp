@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QCoreApplication>
@@ -55,6 +56,8 @@ TWizardWindow::TWizardWindow(TWizardEnvironment environment, std::unique_ptr<TWi
   connect(btTemplate, &QPushButton::clicked, this, [this] { Dispatch(&TFrmWizard::BtTemplateClick); });
   connect(dxPickEditEngine, &QComboBox::currentIndexChanged, this,
           [this] { Dispatch(&TFrmWizard::dxPickEditEngineChange); });
+  connect(cbPreview, &QCheckBox::toggled, this, [this](bool on) { wizard_->SetPreview(on); });
+  for (auto* panel : {pnlOutcome, pnlFinalOutcome}) panel->OnSaveReport([this] { Dispatch(&TFrmWizard::BtSaveReportClick); });
   cxelCBProject->OnChosen([this](int row) { wizard_->HandleEvent([&] { wizard_->ChooseProject(row); }); });
   dbltvCategory->OnChosen([this](int row) { wizard_->HandleEvent([&] { wizard_->ChooseCategory(row); }); });
 
@@ -125,6 +128,7 @@ QWidget* TWizardWindow::Widget(Control control) const {
     case Control::dbltvCategory: return dbltvCategory;
     case Control::pnlExecute: return pnlExecute;
     case Control::Label9: return Label9;
+    case Control::cbPreview: return cbPreview;
   }
   return nullptr;
 }
@@ -228,8 +232,9 @@ void TWizardWindow::ShowBusy(const std::string& text) {
 }
 
 void TWizardWindow::ShowOutcome(const TImportSummary& summary, const std::string& logPath) {
-  pnlOutcome->Show(summary, FromUtf8(logPath));
-  pnlFinalOutcome->Show(summary, FromUtf8(logPath));
+  const bool report = wizard_->ReportPath().has_value();
+  pnlOutcome->Show(summary, FromUtf8(logPath), report);
+  pnlFinalOutcome->Show(summary, FromUtf8(logPath), report);
   pnlOutcome->raise();
 }
 

@@ -7,6 +7,7 @@
 #include "app/qt/WindowDialogs.h"
 #include "app/WizardView.h"
 
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -104,6 +105,7 @@ private:
 
   TProjectChooser* cxelCBProject = nullptr;
   TCategoryChooser* dbltvCategory = nullptr;
+  QCheckBox* cbPreview = nullptr;
   QFrame* pnlExecute = nullptr;
   QProgressBar* cxpbProcessFile = nullptr;
   QLabel* lblRecord = nullptr;

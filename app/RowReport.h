@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvix {
+
+// How one data row of a run ended.
+enum class TRowOutcome { Stored, WouldStore, AlreadyThere, Refused, Failed, NotRead };
+
+// The per-row report of a run: a CSV file with one line per data row (sheet row, record,
+// item name, outcome, the new item's id, the row's run-log messages), written line by
+// line as the run goes, so a run that dies leaves the rows it finished. Only the row in
+// hand is held in memory.
+class TRowReport {
+public:
+  static constexpr const char* Header[] = {"Fila", "Registro", "Nombre", "Resultado", "Id", "Mensajes"};
+
+  // Creates (or empties) the file and writes the header line. Raises TReportError
+  // naming the file when it cannot.
+  TRowReport(std::filesystem::path path, char separator);
+
+  const std::filesystem::path& Path() const noexcept { return path_; }
+
+  void BeginRow(int sheetRow, int record, std::string name);
+  bool InRow() const noexcept { return inRow_; }
+  // A run-log line of the row in hand.
+  void AddMessage(const std::string& message);
+  void EndRow(TRowOutcome outcome, std::optional<int> itemId = std::nullopt);
+  // A row the run did not reach.
+  void AddNotRead(int sheetRow, int record, const std::string& name);
+
+private:
+  void Write(const std::vector<std::string>& fields);
+
+  std::filesystem::path path_;
+  char separator_;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+  bool inRow_ = false;
+  int sheetRow_ = 0;
+  int record_ = 0;
+  std::string name_;
+  std::string messages_;
+};
+
+// The report's word for an outcome.
+const char* OutcomeText(TRowOutcome outcome);
+
+}  // namespace quorvix
