@@ -24,10 +24,11 @@ constexpr const char* Footer =
     "\n"
     "Estado de salida:\n"
     "  0    la importación llegó al final y cada fila quedó guardada o ya estaba (importar de\n"
-    "       nuevo el mismo libro no es un fallo); con --check, ninguna celda con error; una\n"
-    "       lista, mostrada\n"
+    "       nuevo el mismo libro no es un fallo); con --check, ninguna celda con error; con\n"
+    "       --preview, ninguna celda que terminaría la importación; una lista, mostrada\n"
     "  1    la importación terminó por un error: un valor que no se convierte (nombra la fila y\n"
-    "       la columna), la conexión perdida; con --check, celdas con error\n"
+    "       la columna), la conexión perdida; con --check o --preview, una celda que la\n"
+    "       terminaría\n"
     "  2    argumentos que faltan o no son válidos, un libro que no existe o no es un libro\n"
     "       (también con --check), un proyecto o una categoría que no está en la lista, otra\n"
     "       importación en curso, o ningún registro de la ejecución; nada se importó\n"
@@ -165,6 +166,16 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
                  "Escribe el registro de la ejecución (Quorvix.log) en esta carpeta y no donde dice vskSettings.ini")
       ->type_name("CARPETA")
       ->group(import);
+  app.add_flag("--preview", options.preview,
+               "Solo revisa: recorre cada fila como la importación, con sus consultas, pero no escribe nada en "
+               "la base de datos; muestra qué se guardaría y qué nombres, estados y campos se agregarían")
+      ->group(import);
+  auto* reportOption =
+      app.add_option("--report", options.reportFile,
+                     "Escribe un informe CSV con una línea por fila: fila, registro, nombre, resultado, id del CI "
+                     "guardado y mensajes; separado por ';' donde los decimales se escriben con coma")
+          ->type_name("ARCHIVO.csv")
+          ->group(import);
   app.add_flag("-q,--quiet", options.quiet,
                "No muestra el progreso ni las líneas del registro a medida que se escriben; los errores, sí")
       ->group(import);
@@ -221,6 +232,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
     options.categoryById = true;
   }
   if (timeoutOption->count() > 0) options.loginTimeout = timeout;
+  if ((options.preview || reportOption->count() > 0) &&
+      (check || listProjects || listCategoriesGiven || templateGiven)) {
+    return refuse("--preview y --report van solo con una importación.");
+  }
+  if (options.reportFile && TrimControls(options.reportFile->string()).empty()) return refuse("--report está en blanco.");
   if (templateGiven) {
     options.mode = Mode::Template;
     options.workbook = templateFile;

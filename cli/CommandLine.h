@@ -12,7 +12,7 @@ namespace quorvix::cli {
 // Exit statuses a script can act on.
 enum ExitStatus : int {
   ExitDone = 0,              // every row stored or already there; a clean sheet; a list shown
-  ExitRunError = 1,          // the run ended on an error; cells that would end it
+  ExitRunError = 1,          // the run (or preview) ended on an error; cells that would end it
   ExitBadArguments = 2,      // bad arguments or workbook, or a check of the wizard refused the entries
   ExitConnectionFailed = 3,  // the database could not be reached
   ExitRowsNotStored = 4,     // the run went to its end, but the database refused rows or rows failed
@@ -38,6 +38,8 @@ struct Options {
   std::optional<std::filesystem::path> passwordFile;
   std::optional<int> loginTimeout;  // seconds; else the settings' or the database layer's
   bool quiet = false;  // no progress and no run-log lines; errors still shown
+  bool preview = false;  // the import's steps and reads, no write
+  std::optional<std::filesystem::path> reportFile;  // the per-row CSV report
 };
 
 // Reads the command line into options. Returns an exit status when the program has

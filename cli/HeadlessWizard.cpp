@@ -70,8 +70,10 @@ int HeadlessWizard::Import() {
   const Outcome outcome = Press([this] { wizard_.BtNextClick(); });
   if (outcome == Outcome::Raised) return ExitRunError;
   if (view_.Closed()) return ExitInterrupted;
-  if (wizard_.PageIndex() != 3) return ExitBadArguments;
   const TImportSummary& summary = wizard_.Summary();
+  // A preview that ran stays on page three; one refused never began.
+  if (wizard_.PreviewRequested()) return summary.preview ? ExitDone : ExitBadArguments;
+  if (wizard_.PageIndex() != 3) return ExitBadArguments;
   return summary.refused > 0 || summary.failedRows > 0 ? ExitRowsNotStored : ExitDone;
 }
 

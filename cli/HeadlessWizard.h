@@ -46,7 +46,7 @@ public:
   // went to its end with every row stored or already there; ExitRowsNotStored when it went
   // to its end but rows were refused or failed; ExitBadArguments when the wizard's check
   // refused (no category, another run's lock); ExitRunError when an error ended it;
-  // ExitInterrupted when a signal stopped it.
+  // ExitInterrupted when a signal stopped it. A preview that went to its end is ExitDone.
   int Import();
 
   // The error that ended the last step, if one did.

@@ -59,9 +59,50 @@ std::string NextStep(const RunEnd& end) {
   }
 }
 
+constexpr std::size_t Width = 36;
+
+void PrintTimeAndLog(std::ostream& out, const RunEnd& end) {
+  out << "  " << Padded("Tiempo", Width) << FormatDuration(end.seconds) << " (" << FormatDecimal(end.seconds)
+      << " s)\n";
+  if (!end.logFile.empty()) out << "  " << Padded("Registro de la ejecución", Width) << end.logFile.string() << '\n';
+}
+
+// What a preview found: what a run would store and add, nothing of it written.
+void PrintPreviewSummary(std::ostream& out, const TImportSummary& summary, const RunEnd& end) {
+  const std::pair<const char*, int> counts[] = {
+      {"Filas leídas", summary.rowsRead},
+      {"CI que se guardarían", summary.stored},
+      {"Nombres ya existentes", summary.namesTaken},
+      {"Proveedores no encontrados", summary.missingProviders},
+      {"Usuarios no encontrados", summary.missingUsers},
+      {"Centros de costos no encontrados", summary.missingCostCenters},
+      {"Filas con error", summary.failedRows},
+      {"Estados nuevos", summary.newStatuses},
+      {"Estados que se asociarían", summary.statusLinks},
+      {"Campos adicionales nuevos", summary.newFields},
+      {"Opciones nuevas de campos de lista", summary.newOptions},
+  };
+  out << "Resumen de la revisión (" << (end.status == ExitDone ? "completa" : Outcome(end.status))
+      << "; no se guardó nada)\n";
+  for (const auto& [label, count] : counts) out << "  " << Padded(label, Width) << count << '\n';
+  out << "  Nombres nuevos por catálogo" << (summary.newCodes.empty() ? ": ninguno" : "") << '\n';
+  for (const auto& [catalogue, count] : summary.newCodes) out << "    " << Padded(catalogue, Width - 2) << count << '\n';
+  PrintTimeAndLog(out, end);
+  if (end.status == ExitDone) {
+    out << "Para importar, ejecute la misma orden sin --preview.\n";
+  } else if (end.status == ExitRunError) {
+    out << AfterError(end) << "revise de nuevo.\n";
+  }
+  out << std::flush;
+}
+
 }  // namespace
 
 void PrintSummary(std::ostream& out, const TImportSummary& summary, const RunEnd& end) {
+  if (summary.preview) {
+    PrintPreviewSummary(out, summary, end);
+    return;
+  }
   const std::pair<const char*, int> counts[] = {
       {"Filas leídas", summary.rowsRead},
       {"CI guardados", summary.stored},
@@ -72,12 +113,9 @@ void PrintSummary(std::ostream& out, const TImportSummary& summary, const RunEnd
       {"Rechazados por la base de datos", summary.refused},
       {"Filas con error", summary.failedRows},
   };
-  constexpr std::size_t Width = 36;
   out << "Resumen de la importación (" << Outcome(end.status) << ")\n";
   for (const auto& [label, count] : counts) out << "  " << Padded(label, Width) << count << '\n';
-  out << "  " << Padded("Tiempo", Width) << FormatDuration(end.seconds) << " (" << FormatDecimal(end.seconds)
-      << " s)\n";
-  if (!end.logFile.empty()) out << "  " << Padded("Registro de la ejecución", Width) << end.logFile.string() << '\n';
+  PrintTimeAndLog(out, end);
   if (const std::string next = NextStep(end); !next.empty()) out << next << '\n';
   out << std::flush;
 }

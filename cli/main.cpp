@@ -4,9 +4,12 @@
 #include <chrono>
 #include <iostream>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <utility>
 
+#include "Tools/Csv.h"
+#include "app/RowReport.h"
 #include "cli/CommandLine.h"
 #include "cli/HeadlessWizard.h"
 #include "cli/Password.h"
@@ -66,7 +69,19 @@ int RunWithDatabase(const Options& options) {
   if (import) Workbook::Open(options.workbook);
   const std::string password = ReadPassword(options);
 
+  // Made before connecting, so a file that cannot be written stops nothing half-way.
+  std::shared_ptr<TRowReport> report;
+  if (import && options.reportFile) {
+    try {
+      report = std::make_shared<TRowReport>(*options.reportFile, CsvSeparatorOfLocale());
+    } catch (const TReportError& error) {
+      std::cerr << "quorvix-import: --report: " << error.what() << ".\n";
+      return ExitBadArguments;
+    }
+  }
+
   TWizardEnvironment environment{options.settingsFolder, ProgramFolder()};
+  environment.reportBesideLog = false;
   if (options.logFolder) environment.logsFolder = std::filesystem::absolute(*options.logFolder).lexically_normal();
   environment.listOnly = !import;
   // Page two asks for a file name before it connects; a listing opens no workbook.
@@ -105,6 +120,8 @@ int RunWithDatabase(const Options& options) {
     return ExitDone;
   }
   if (int status = wizard.ChooseCategory(options)) return status;
+  wizard.Wizard().SetPreview(options.preview);
+  wizard.Wizard().SetRowReport(report);
 
   StopSignals signals;
   view.SetStopRequest(StopSignals::Received);

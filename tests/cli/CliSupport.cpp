@@ -79,4 +79,14 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+std::string SummaryFigure(const std::string& out, const std::string& label) {
+  for (const auto& line : Lines(out)) {
+    if (line.rfind("  " + label, 0) == 0) {
+      const auto value = line.find_first_not_of(' ', 2 + label.size());
+      return value == std::string::npos ? "" : line.substr(value);
+    }
+  }
+  return "(no line " + label + ")";
+}
+
 }  // namespace quorvix::test

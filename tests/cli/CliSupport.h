@@ -55,4 +55,7 @@ std::vector<std::string> ConnectionArguments(const ToolFolder& folder, const San
 // The lines of a text.
 std::vector<std::string> Lines(const std::string& text);
 
+// The closing summary's figure for a label, as printed; "(no line LABEL)" without one.
+std::string SummaryFigure(const std::string& out, const std::string& label);
+
 }  // namespace quorvix::test

@@ -138,6 +138,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"ProjectTwice", {"--project", "1", "--project-id", "1"},
                      "quorvix-import: --project y --project-id no van juntas.\n"},
         BadArguments{"TwoOperations", {"--check", "--list-projects", "--workbook", Sample}, "no van juntas"},
+        BadArguments{"PreviewOfACheck", {"--check", "--preview", "--workbook", Sample},
+                     "quorvix-import: --preview y --report van solo con una importación.\n"},
+        BadArguments{"ReportOfATemplate", {"--template", "/tmp/t.xlsx", "--report", "/tmp/r.csv"},
+                     "quorvix-import: --preview y --report van solo con una importación.\n"},
+        BadArguments{"ReportInAFolderThatIsNot",
+                     Joined(ImportArguments, {"--password-file", "@password", "--report", "/no/such/folder/r.csv"}),
+                     "quorvix-import: --report: no se puede crear el informe /no/such/folder/r.csv: No such file or "
+                     "directory.\n"},
         // Standard input is not a terminal, so there is nowhere to ask.
         BadArguments{"NoPasswordSource", ImportArguments, "quorvix-import: Falta la contraseña"},
         BadArguments{"PasswordVariableUnset",

@@ -37,17 +37,6 @@ std::vector<std::string> LogLinesOf(const std::string& out) {
   return lines;
 }
 
-// The summary's figure for a label, as printed.
-std::string SummaryFigure(const std::string& out, const std::string& label) {
-  for (const auto& line : Lines(out)) {
-    if (line.rfind("  " + label, 0) == 0) {
-      const auto value = line.find_first_not_of(' ', 2 + label.size());
-      return value == std::string::npos ? "" : line.substr(value);
-    }
-  }
-  return "(no line " + label + ")";
-}
-
 class PasswordSource : public ::testing::TestWithParam<const char*> {};
 
 // A wrong password and a closed port: status 3, the driver's reason, and the password

@@ -53,6 +53,29 @@ def bad_cells():
     book.save(os.path.join(OUT, "bad_cells.xlsx"))
 
 
+def report():
+    """Names a CSV must quote, a name repeated in another case, a new brand twice, and a
+    cell that ends the run before the last row."""
+    rows = [
+        row(c3='Equipo "Norte"; piso 2, ala B', c21="Marca del informe"),
+        row(c3="Línea 1\nLínea 2", c21="Marca del informe"),
+        row(c3='EQUIPO "NORTE"; PISO 2, ALA B'),
+        row(c3="MALO", c9="mil pesos"),
+        row(c3="DESPUÉS"),
+    ]
+    book = Workbook()
+    sheet = book.active
+    sheet.append(["Encabezado %d" % c for c in range(1, 39)])
+    sheet.append(["-"] * 38)
+    for values in rows:
+        sheet.append(values)
+    fixed = datetime.datetime(2024, 1, 1)
+    book.properties.created = fixed
+    book.properties.modified = fixed
+    book.save(os.path.join(OUT, "report.xlsx"))
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     bad_cells()
+    report()
