@@ -59,15 +59,17 @@ void AddProcedureLines(TDBConnection& connection, TDBManager& manager, const TNe
     return;
   }
   lines.push_back({check, "encontrado"});
-  for (const auto& param : needed.params) {
-    const TParamVerdict verdict = JudgeParam(param, DescribedParam(*description, param.name));
-    lines.push_back({"  parámetro " + param.name, verdict.text, !verdict.fits});
-  }
   const std::optional<bool> allowed = MayExecute(manager, *description);
   if (!allowed) {
     lines.push_back({"  permiso de ejecución", "no se puede saber"});
   } else {
     lines.push_back({"  permiso de ejecución", *allowed ? "sí" : "no", !*allowed});
+    // A driver may keep the parameters of a procedure the login may not run to itself.
+    if (!*allowed) return;
+  }
+  for (const auto& param : needed.params) {
+    const TParamVerdict verdict = JudgeParam(param, DescribedParam(*description, param.name));
+    lines.push_back({"  parámetro " + param.name, verdict.text, !verdict.fits});
   }
 }
 
