@@ -18,8 +18,8 @@ std::unique_ptr<TQuery> PermissionQuery(TDBManager& manager, TDbmsKind dbms, con
                           "pg_function_is_visible(p.oid)))");
       break;
     case TDbmsKind::SqlServer:
-      manager.SetQuerySQL(*query, "SELECT HAS_PERMS_BY_NAME(QUOTENAME(:schema) + '.' + QUOTENAME(:name), "
-                                  "'OBJECT', 'EXECUTE') AS A");
+      manager.SetQuerySQL(*query, "SELECT HAS_PERMS_BY_NAME(CASE WHEN :schema = '' THEN QUOTENAME(:name) "
+                                  "ELSE QUOTENAME(:schema) + '.' + QUOTENAME(:name) END, 'OBJECT', 'EXECUTE') AS A");
       break;
     case TDbmsKind::Oracle:
       manager.SetQuerySQL(*query, "SELECT CASE WHEN COUNT(*) > 0 THEN 1 ELSE 0 END AS A FROM ALL_PROCEDURES "

@@ -116,6 +116,7 @@ TEST_P(DiagnoseCommand, NoServerIsStatusThree) {
   EXPECT_EQ(run.status, 3) << run.out << run.err;
   EXPECT_THAT(run.out, IsEmpty());
   EXPECT_THAT(run.err, HasSubstr("Connection refused"));
+  EXPECT_THAT(run.err, Not(HasSubstr(db_.Settings().password)));
 }
 
 }  // namespace
