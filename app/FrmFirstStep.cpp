@@ -1,7 +1,7 @@
 #include "app/FrmFirstStep.h"
 
 #include "app/ChooserRows.h"
-#include "app/ConnectionFailure.h"
+#include "app/Login.h"
 
 #include <unistd.h>
 
@@ -13,7 +13,6 @@
 #include "Tools/Settings.h"
 #include "app/UCatalogueCategoryItem.h"
 #include "app/UCatalogueProjects.h"
-#include "db/ConnectionStrings.h"
 #include "db/DBManagerClass.h"
 #include "db/MyStoredProc.h"
 #include "workbook/TemplateWriter.h"
@@ -258,25 +257,12 @@ void TFrmWizard::BtNextClick() {
 }
 
 void TFrmWizard::ConnectTo(const std::string& engine) {
-  auto& manager = TDBManager::Instance();
-  try {
-    manager.Connect(ConnectionString, engine);
-  } catch (const DatabaseError& error) {
-    throw DatabaseError(ConnectionFailureText(Trimmed(Control::dxEditServer), manager.LoginTimeout(), error),
-                        error.Records());
-  }
+  ConnectManager(TDBManager::Instance(), ConnectionString, engine, Trimmed(Control::dxEditServer));
 }
 
 std::string TFrmWizard::BuildConnectionString(const std::string& engine) const {
-  const std::string user = Trimmed(Control::dxEditUserName);
-  const std::string password = Trimmed(Control::dxEditPassword);
-  const std::string server = Trimmed(Control::dxEditServer);
-  // Values holding the forms' separators are quoted, so that no entry can break the string
-  // or add settings to it; plain values come out exactly as typed.
-  if (engine == "SQL") {
-    return BuildSqlServerConnectionString(user, password, server, Trimmed(Control::dxEditDataBase));
-  }
-  return BuildOracleConnectionString(user, password, server);
+  return LoginConnectionString(engine, Trimmed(Control::dxEditUserName), Trimmed(Control::dxEditPassword),
+                               Trimmed(Control::dxEditServer), Trimmed(Control::dxEditDataBase));
 }
 
 void TFrmWizard::BtBackClick() { SetPageIndex(pageIndex_ - 1); }

@@ -25,10 +25,11 @@ constexpr const char* Footer =
     "Estado de salida:\n"
     "  0    la importación llegó al final y cada fila quedó guardada o ya estaba (importar de\n"
     "       nuevo el mismo libro no es un fallo); con --check, ninguna celda con error; con\n"
-    "       --preview, ninguna celda que terminaría la importación; una lista, mostrada\n"
+    "       --preview, ninguna celda que terminaría la importación; una lista, mostrada; con\n"
+    "       --diagnose, la CMDB tiene todo lo que el programa necesita\n"
     "  1    la importación terminó por un error: un valor que no se convierte (nombra la fila y\n"
     "       la columna), la conexión perdida; con --check o --preview, una celda que la\n"
-    "       terminaría\n"
+    "       terminaría; con --diagnose, a la CMDB le falta algo que el programa necesita\n"
     "  2    argumentos que faltan o no son válidos, un libro que no existe o no es un libro\n"
     "       (también con --check), un proyecto o una categoría que no está en la lista, otra\n"
     "       importación en curso, o ningún registro de la ejecución; nada se importó\n"
@@ -48,6 +49,7 @@ std::string UsageLine(Mode mode) {
     case Mode::Template: return "Uso: quorvix-import --template LIBRO.xlsx";
     case Mode::ListProjects: return "Uso: quorvix-import --list-projects " + connection + " [OPCIONES]";
     case Mode::ListCategories: return "Uso: quorvix-import --list-categories PROYECTO " + connection + " [OPCIONES]";
+    case Mode::Diagnose: return "Uso: quorvix-import --diagnose " + connection + " [OPCIONES]";
   }
   return {};
 }
@@ -193,6 +195,11 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
                                           "Lista las categorías del proyecto: id, id del padre y nombre")
                                ->type_name("PROYECTO")
                                ->group(other);
+  bool diagnose = false;
+  app.add_flag("--diagnose", diagnose,
+               "Comprueba, sin escribir nada, que la CMDB tiene lo que el programa usa: motor, controlador, "
+               "idioma, procedimientos con sus parámetros y permisos, tablas y columnas")
+      ->group(other);
   std::string templateFile;
   auto* templateOption = app.add_option("--template", templateFile,
                                         "Escribe un libro .xlsx en blanco con las columnas de la importación y una "
@@ -213,8 +220,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
   };
   const bool listCategoriesGiven = categoriesOption->count() > 0;
   const bool templateGiven = templateOption->count() > 0;
-  if (int(check) + int(listProjects) + int(listCategoriesGiven) + int(templateGiven) > 1) {
-    return refuse("--check, --list-projects, --list-categories y --template no van juntas.");
+  if (int(check) + int(listProjects) + int(listCategoriesGiven) + int(templateGiven) + int(diagnose) > 1) {
+    return refuse("--check, --list-projects, --list-categories, --template y --diagnose no van juntas.");
   }
   if (!options.passwordVariable.empty() && options.passwordFile) {
     return refuse("--password-env y --password-file no van juntas.");
@@ -233,7 +240,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
   }
   if (timeoutOption->count() > 0) options.loginTimeout = timeout;
   if ((options.preview || reportOption->count() > 0) &&
-      (check || listProjects || listCategoriesGiven || templateGiven)) {
+      (check || listProjects || listCategoriesGiven || templateGiven || diagnose)) {
     return refuse("--preview y --report van solo con una importación.");
   }
   if (options.reportFile && TrimControls(options.reportFile->string()).empty()) return refuse("--report está en blanco.");
@@ -247,6 +254,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
     options.mode = Mode::Check;
   } else if (listProjects) {
     options.mode = Mode::ListProjects;
+  } else if (diagnose) {
+    options.mode = Mode::Diagnose;
   } else if (listCategoriesGiven) {
     options.mode = Mode::ListCategories;
     options.project = listCategories;

@@ -11,15 +11,17 @@ namespace quorvix::cli {
 
 // Exit statuses a script can act on.
 enum ExitStatus : int {
-  ExitDone = 0,              // every row stored or already there; a clean sheet; a list shown
-  ExitRunError = 1,          // the run (or preview) ended on an error; cells that would end it
+  ExitDone = 0,              // every row stored or already there; a clean sheet; a list shown;
+                             // a CMDB with everything the program needs
+  ExitRunError = 1,          // the run (or preview) ended on an error; cells that would end it; a
+                             // CMDB that lacks something the program needs
   ExitBadArguments = 2,      // bad arguments or workbook, or a check of the wizard refused the entries
   ExitConnectionFailed = 3,  // the database could not be reached
   ExitRowsNotStored = 4,     // the run went to its end, but the database refused rows or rows failed
   ExitInterrupted = 130,     // stopped by SIGINT or SIGTERM after the row in hand
 };
 
-enum class Mode { Import, Check, ListProjects, ListCategories, Template };
+enum class Mode { Import, Check, ListProjects, ListCategories, Template, Diagnose };
 
 struct Options {
   Mode mode = Mode::Import;

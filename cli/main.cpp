@@ -9,8 +9,10 @@
 #include <utility>
 
 #include "Tools/Csv.h"
+#include "app/Login.h"
 #include "app/RowReport.h"
 #include "cli/CommandLine.h"
+#include "cli/DiagnosisTable.h"
 #include "cli/HeadlessWizard.h"
 #include "cli/Password.h"
 #include "cli/ProgressReport.h"
@@ -60,6 +62,29 @@ int RunTemplate(const Options& options) {
   std::cout << "Plantilla escrita en " << options.workbook
             << ": llene la hoja Dispositivos desde la fila 3 y guárdela con esa hoja a la vista.\n";
   return ExitDone;
+}
+
+// Connects as page two would, with no workbook and no run log, and checks the CMDB
+// without writing to it.
+int RunDiagnosis(const Options& options) {
+  const std::string password = ReadPassword(options);
+  auto& manager = TDBManager::Instance();
+  manager.SetSettingsFolder(options.settingsFolder);
+  if (options.loginTimeout) manager.SetLoginTimeout(*options.loginTimeout);
+  const std::string server = TrimControls(options.server);
+  try {
+    ConnectManager(manager,
+                   LoginConnectionString(options.engine, TrimControls(options.user), TrimControls(password), server,
+                                         TrimControls(options.database)),
+                   options.engine, server);
+  } catch (const quorvix::DatabaseError& error) {
+    std::cerr << "quorvix-import: " << error.what() << '\n';
+    return ExitConnectionFailed;
+  }
+  const TDiagnosis diagnosis = DiagnoseCmdb(manager);
+  manager.Disconnect();
+  PrintDiagnosis(std::cout, diagnosis);
+  return diagnosis.Problems() == 0 ? ExitDone : ExitRunError;
 }
 
 int RunWithDatabase(const Options& options) {
@@ -150,6 +175,7 @@ int main(int argc, char** argv) {
     switch (options.mode) {
       case Mode::Check: return RunCheck(options);
       case Mode::Template: return RunTemplate(options);
+      case Mode::Diagnose: return RunDiagnosis(options);
       default: return RunWithDatabase(options);
     }
   } catch (const quorvix::WorkbookError& error) {

@@ -93,6 +93,12 @@ void TDBConnection::Open() {
   SetDriverAutoCommit(native_->layerCommits ? false : autoCommit_);
 }
 
+TServerInfo TDBConnection::ServerInfo() {
+  const auto& dbc = NativeHandles().dbc;
+  return {InfoText(dbc, SQL_DBMS_NAME), InfoText(dbc, SQL_DBMS_VER), InfoText(dbc, SQL_DRIVER_NAME),
+          InfoText(dbc, SQL_DRIVER_VER)};
+}
+
 void TDBConnection::SetDriverAutoCommit(bool on) {
   auto& native = NativeHandles();
   odbc::Check(SQLSetConnectAttrW(native.dbc.Get(), SQL_ATTR_AUTOCOMMIT,

@@ -16,6 +16,15 @@ enum class TDbmsKind { Unknown, SqlServer, Oracle, PostgreSQL };
 class DatabaseError;
 struct TProcDescription;
 
+// What the driver says of itself and of the database that answered (SQLGetInfo); a text
+// the driver does not give is empty.
+struct TServerInfo {
+  std::string dbmsName;
+  std::string dbmsVersion;
+  std::string driverName;
+  std::string driverVersion;
+};
+
 // What the program keeps and groups to save round trips to the database. All on is how
 // the program runs; the import benchmark turns them off to measure, side by side, the
 // way every statement went before.
@@ -74,6 +83,8 @@ public:
 
   TDbmsKind Dbms() const { return dbms_; }
   const std::string& DbmsName() const { return dbmsName_; }
+  // Asks the driver now; raises DatabaseError without an open connection.
+  TServerInfo ServerInfo();
 
   void StartTransaction();
   void Commit();

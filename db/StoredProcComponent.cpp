@@ -166,6 +166,14 @@ std::vector<TProcParamDescription> DescribeParameters(TDBConnection::Native& nat
 
 }  // namespace
 
+bool TProcParamDescription::TakesInput() const {
+  return direction == SQL_PARAM_INPUT || direction == SQL_PARAM_INPUT_OUTPUT;
+}
+
+bool TProcParamDescription::GivesOutput() const {
+  return direction == SQL_PARAM_OUTPUT || direction == SQL_PARAM_INPUT_OUTPUT || direction == SQL_RETURN_VALUE;
+}
+
 TStoredProcComponent::TStoredProcComponent(TEngineKind kind) : kind_(kind) {}
 
 TStoredProcComponent::~TStoredProcComponent() = default;
@@ -207,18 +215,20 @@ void TStoredProcComponent::Prepare() {
   prepared_ = true;
 }
 
-std::shared_ptr<const TProcDescription> TStoredProcComponent::Describe() const {
-  auto& native = connection_->NativeHandles();
-  const TDbmsKind dbms = connection_->Dbms();
+std::shared_ptr<const TProcDescription> DescribeProcedure(TDBConnection& connection, const std::string& procName) {
+  auto& native = connection.NativeHandles();
+  const TDbmsKind dbms = connection.Dbms();
   std::string schema;
-  std::string name = procName_;
-  if (const auto dot = procName_.rfind('.'); dot != std::string::npos) {
-    schema = procName_.substr(0, dot);
-    name = procName_.substr(dot + 1);
+  std::string name = procName;
+  if (const auto dot = procName.rfind('.'); dot != std::string::npos) {
+    schema = procName.substr(0, dot);
+    name = procName.substr(dot + 1);
   }
   const auto found = FindProcedure(native, dbms, schema, name);
-  if (!found) throw DatabaseError("No existe el procedimiento almacenado '" + procName_ + "'");
+  if (!found) return nullptr;
   auto description = std::make_shared<TProcDescription>();
+  description->schema = found->schema;
+  description->name = found->name;
   description->params = DescribeParameters(native, *found);
 
   const bool postgres = dbms == TDbmsKind::PostgreSQL;
@@ -240,6 +250,12 @@ std::shared_ptr<const TProcDescription> TStoredProcComponent::Describe() const {
   description->callText = postgres ? "CALL " + procText + "(" + markers + ")"
                                    : std::string("{") + (returnValue ? "? = " : "") + "call " + procText +
                                          (markers.empty() ? "" : "(" + markers + ")") + "}";
+  return description;
+}
+
+std::shared_ptr<const TProcDescription> TStoredProcComponent::Describe() const {
+  auto description = DescribeProcedure(*connection_, procName_);
+  if (!description) throw DatabaseError("No existe el procedimiento almacenado '" + procName_ + "'");
   return description;
 }
 

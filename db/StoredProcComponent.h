@@ -22,14 +22,26 @@ struct TProcParamDescription {
   int decimalDigits = 0;
   TFieldType dataType = TFieldType::ftUnknown;
   bool hidden = false;     // a cursor that only carries a result set
+
+  // Whether a value the caller sets reaches the procedure, and whether the procedure
+  // hands one back (an input-output does both).
+  bool TakesInput() const;
+  bool GivesOutput() const;
 };
 
 // A procedure as the database described it and the call built for it; the same for every
 // component of that procedure on one connection.
 struct TProcDescription {
+  std::string schema;  // where the database keeps the procedure, as it names them
+  std::string name;
   std::vector<TProcParamDescription> params;
   std::string callText;
 };
+
+// Finds the procedure on the connection (a name with a dot names its schema too) and
+// describes it, as every component does before its first run; null when the database has
+// no such procedure. Raises DatabaseError when the database cannot be asked.
+std::shared_ptr<const TProcDescription> DescribeProcedure(TDBConnection& connection, const std::string& procName);
 
 // The stored-procedure component: one procedure on one connection, its parameters as the
 // database describes them, and the first result set of the last run as its rows.

@@ -45,7 +45,8 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--engine", "--password-env", "--password-file", "--workbook", "--project", "--category",
                              "--settings-dir", "--log-dir", "--quiet", "--check", "--list-projects",
-                             "--list-categories", "--timeout SEGUNDOS", "--version"}) {
+                             "--list-categories", "--diagnose", "--preview", "--report ARCHIVO.csv",
+                             "--timeout SEGUNDOS", "--version"}) {
     EXPECT_THAT(help.out, HasSubstr(option));
   }
   EXPECT_THAT(help.out, Not(HasSubstr("--password ")));
@@ -54,6 +55,9 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_THAT(help.out, HasSubstr(status));
   }
   EXPECT_THAT(help.out, HasSubstr("143, por SIGTERM"));
+  EXPECT_THAT(help.out, HasSubstr("con\n       --diagnose, la CMDB tiene todo lo que el programa necesita"));
+  EXPECT_THAT(help.out, HasSubstr("con --diagnose, a la CMDB le falta algo que el programa necesita"));
+  EXPECT_THAT(help.out, HasSubstr("con\n       --preview, ninguna celda que terminaría la importación"));
 
   const auto version = RunImportTool({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -117,6 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"ListingWithoutServer", {"--list-projects", "--user", "u", "--database", "d"},
                      "quorvix-import: falta --server.\n"},
         BadArguments{"CheckWithoutWorkbook", {"--check"}, "quorvix-import: falta --workbook.\n"},
+        BadArguments{"DiagnosisWithoutDatabase", {"--diagnose", "--user", "u", "--server", "s"},
+                     "quorvix-import: falta --database.\n"},
+        BadArguments{"DiagnosisAndCheck", {"--diagnose", "--check", "--workbook", Sample}, "no van juntas"},
         BadArguments{"UnknownEngine", {"--engine", "MYSQL", "--project", "1"},
                      "quorvix-import: --engine: \"MYSQL\" no es un motor que el asistente ofrezca; indique SQL u "
                      "ORACLE.\n"},
