@@ -25,12 +25,11 @@ QString RunFigures(const TImportSummary& s) {
 QString PreviewFigures(const TImportSummary& s) {
   int codes = 0;
   for (const auto& entry : s.newCodes) codes += entry.second;
-  QString text = QStringLiteral("<b>Revisión: no se guardó nada</b> (lo que se agregaría, por catálogo, está en el "
-                                "registro)<br>"
+  // What each catalogue would gain is in the run log, line by line.
+  QString text = QStringLiteral("<b>Revisión: no se guardó nada</b><br>"
                                 "%1 filas leídas: %2 se guardarían, %3 ya existen.<br>"
                                 "No encontrados: %4 proveedores, %5 usuarios, %6 centros de costos.<br>"
-                                "Se agregarían %7 nombres a catálogos, %8 estados, %9 campos adicionales y %10 "
-                                "opciones.")
+                                "Se agregarían: %7 nombres, %8 estados, %9 campos adicionales, %10 opciones.")
                      .arg(Bold(s.rowsRead), Bold(s.stored), Bold(s.namesTaken), Bold(s.missingProviders),
                           Bold(s.missingUsers), Bold(s.missingCostCenters), Bold(codes), Bold(s.newStatuses),
                           Bold(s.newFields))

@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -265,6 +266,38 @@ TEST_F(WindowTest, TheOutcomeOfARunIsShownWithItsLog) {
   window->SetVisible(Control::pnlExecute, true);
   EXPECT_FALSE(Find("pnlOutcome").isVisible());
   window->SetVisible(Control::pnlExecute, false);
+}
+
+// "Solo revisar" on page three sets the kind of the next run; a preview's summary says
+// what a run would store and add, and the report of a run that had none cannot be saved.
+TEST_F(WindowTest, ThePreviewBoxAndItsSummary) {
+  window->Wizard().SetPageIndex(2);
+  auto& box = Find<QCheckBox>("cbPreview");
+  EXPECT_EQ(box.text(), QString::fromUtf8("Solo revisar (no guardar nada)"));
+  EXPECT_FALSE(box.isChecked());
+  box.click();
+  EXPECT_TRUE(window->Wizard().PreviewRequested());
+
+  TImportSummary summary;
+  summary.preview = true;
+  summary.rowsRead = 4;
+  summary.stored = 3;
+  summary.namesTaken = 1;
+  summary.newCodes = {{"Marcas", 1}, {"Ciudades", 2}};
+  summary.newStatuses = 1;
+  summary.newFields = 2;
+  summary.newOptions = 1;
+  window->ShowOutcome(summary, "/var/log/quorvix/Quorvix.log");
+  const QString figures = Text("lblOutcomeFigures");
+  EXPECT_TRUE(figures.contains(QString::fromUtf8("<b>4</b> filas leídas: <b>3</b> se guardarían, <b>1</b> ya existen.")))
+      << figures.toStdString();
+  EXPECT_TRUE(figures.contains(QString::fromUtf8(
+      "Se agregarían: <b>3</b> nombres, <b>1</b> estados, <b>2</b> campos adicionales, <b>1</b> opciones.")))
+      << figures.toStdString();
+  EXPECT_FALSE(Enabled("btSaveReport"));
+  Screenshot("3-ThirdStep-preview");
+  box.click();
+  EXPECT_FALSE(window->Wizard().PreviewRequested());
 }
 
 // While the login runs, page two says where it connects and the cursor shows the wait.

@@ -34,6 +34,10 @@ public:
                                             const std::string& defaultExtension) override;
   void ProjectsChanged(const std::vector<TProjectRow>& projects) override { projects_ = projects; }
   void CategoriesChanged(const std::vector<TCategoryRow>& categories) override { categories_ = categories; }
+  std::optional<std::string> SaveFileDialog(const std::string& filter, const std::string&) override {
+    fileDialogFilters.push_back(filter);
+    return saveDialogAnswer;
+  }
   void FocusControl(Control control) override { focused = control; }
   void ShowBusy(const std::string& text) override { busyTexts.push_back(text); }
   void ShowOutcome(const TImportSummary& summary, const std::string& logPath) override {
@@ -61,6 +65,7 @@ public:
   std::vector<std::string> questions;
   std::deque<bool> answers;
   std::optional<std::string> fileDialogAnswer;
+  std::optional<std::string> saveDialogAnswer;
   std::vector<std::string> fileDialogFilters;
   int progressMax = -1;
   std::vector<int> progressPositions;
