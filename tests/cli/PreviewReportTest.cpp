@@ -1,6 +1,8 @@
 // quorvix-import --preview and --report against the sandbox CMDB: a preview leaves every
 // table as it was and counts what a run then adds; the report reads back intact with
 // Python's csv module, for an import and for a preview.
+#include <signal.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -184,6 +186,66 @@ TEST_P(ReportCommand, OneLinePerRowReadsBackIntact) {
 INSTANTIATE_TEST_SUITE_P(Runs, ReportCommand,
                          ::testing::Values(ReportCase{"ImportCommaDecimals", false, "es_CO.UTF-8", ';', "guardado"},
                                            ReportCase{"PreviewPointDecimals", true, "C.UTF-8", ',', "se guardaría"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+struct Ending {
+  const char* name;
+  int signal;
+  bool rowsAfterNamed;  // a run stopped in order names the rows it did not reach
+};
+
+class ReportOfAnEndedRun : public ::testing::TestWithParam<Ending> {};
+
+// Stopped by SIGTERM or killed outright after its first rows: the report holds a whole
+// line for each row the run finished, and they are the rows stored.
+TEST_P(ReportOfAnEndedRun, KeepsTheRowsDone) {
+  const FreshDatabase db;
+  const ToolFolder folder;
+  const fs::path report = folder.Path() / "informe.csv";
+  auto arguments = ConnectionArguments(folder, db);
+  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("many.xlsx"), "--project", "1", "--category", "12",
+                                     "--report", report.string()});
+  ProcessOptions options = WithPassword(db.Settings().password);
+  bool sent = false;
+  options.onErrorLine = [&](pid_t pid, const std::string& line) {
+    if (!sent && line.rfind("Progreso: ", 0) == 0) {
+      sent = true;
+      kill(pid, GetParam().signal);
+    }
+  };
+  const auto result = RunImportTool(arguments, options);
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(result.status, 128 + GetParam().signal) << result.err;
+
+  const auto rows = ReadBackWithPython(report, ',');
+  ASSERT_GE(rows.size(), 2u);
+  int stored = 0;
+  int taken = 0;
+  int notRead = 0;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), 6u) << i;
+    EXPECT_EQ(rows[i][0], std::to_string(i + 2));
+    stored += rows[i][3] == "guardado";
+    taken += rows[i][3] == "ya existe";
+    notRead += rows[i][3] == "no leído";
+  }
+  const int inDatabase = std::stoi(db.Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_int_ci_id >= 1000"));
+  EXPECT_GT(stored, 0);
+  if (GetParam().rowsAfterNamed) {
+    EXPECT_EQ(stored, inDatabase);
+    // 650 new names and 2 taken.
+    EXPECT_EQ(rows.size() - 1, 652u);
+    EXPECT_EQ(stored + taken + notRead, 652);
+  } else {
+    // Killed between a row's commit and its line, the report is one row short.
+    EXPECT_GE(inDatabase, stored);
+    EXPECT_LE(inDatabase, stored + 1);
+    EXPECT_EQ(notRead, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ReportOfAnEndedRun,
+                         ::testing::Values(Ending{"Stopped", SIGTERM, true}, Ending{"Killed", SIGKILL, false}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
