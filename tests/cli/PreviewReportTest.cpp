@@ -188,6 +188,25 @@ INSTANTIATE_TEST_SUITE_P(Runs, ReportCommand,
                                            ReportCase{"PreviewPointDecimals", true, "C.UTF-8", ',', "se guardaría"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// A row the store refuses is told apart from the rows stored, with the store's reason.
+TEST(ReportCommand, ARefusedRowHasTheDatabasesReason) {
+  const FreshDatabase db;
+  const ToolFolder folder;
+  const fs::path report = folder.Path() / "informe.csv";
+  auto arguments = ConnectionArguments(folder, db);
+  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("refused.xlsx"), "--project", "1", "--category",
+                                     "12", "--report", report.string(), "--quiet"});
+  const auto result = RunImportTool(arguments, WithPassword(db.Settings().password));
+  EXPECT_EQ(result.status, 4) << result.err;
+  const auto rows = ReadBackWithPython(report, ',');
+  ASSERT_EQ(rows.size(), 4u);
+  std::vector<std::string> outcomes;
+  for (std::size_t i = 1; i < rows.size(); ++i) outcomes.push_back(rows[i].at(3));
+  EXPECT_THAT(outcomes, ElementsAre("guardado", "rechazado por la base de datos", "guardado"));
+  EXPECT_EQ(rows[2][4], "");
+  EXPECT_THAT(rows[2][5], HasSubstr("la BD no lo guardó"));
+}
+
 struct Ending {
   const char* name;
   int signal;
