@@ -303,7 +303,8 @@ void TFrmWizard::BtTemplateClick() {
 
 void TFrmWizard::BtSaveReportClick() {
   const auto report = ReportPath();
-  if (!report) return;
+  // A run's report is whole once the run is over.
+  if (!report || Importing) return;
   const auto path = view_.SaveFileDialog("CSV|*.csv", "csv");
   if (!path) return;
   std::error_code error;

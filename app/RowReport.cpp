@@ -33,7 +33,7 @@ const char* OutcomeText(TRowOutcome outcome) {
 }
 
 TRowReport::TRowReport(std::filesystem::path path, char separator)
-    : path_(std::move(path)), separator_(separator), file_(Create(path_), &std::fclose) {
+    : path_(std::move(path)), separator_(separator), file_(Create(path_)) {
   Write({std::begin(Header), std::end(Header)});
 }
 

@@ -39,7 +39,10 @@ private:
 
   std::filesystem::path path_;
   char separator_;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
+  struct Closer {
+    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+  };
+  std::unique_ptr<std::FILE, Closer> file_;
   bool inRow_ = false;
   int sheetRow_ = 0;
   int record_ = 0;
