@@ -1,7 +1,7 @@
 // The import benchmark: imports each workbook named on the command line into a fresh
-// sandbox database, once as the program runs and once without its round-trip savings
-// (every procedure described at each call, every statement in a transaction of its own,
-// no run cache), each in a process of its own, and prints rows per second, the
+// sandbox database, as the program runs, as it runs without writing its per-row report,
+// and without its round-trip savings (every procedure described at each call, every
+// statement in a transaction of its own, no run cache), each in a process of its own, and prints rows per second, the
 // statements the server ran per row (pg_stat_statements), the floor (a trivial statement
 // through the same driver, timed in the same run) and peak memory.
 //
@@ -72,7 +72,8 @@ int RowWith(const TDataSet* rows, const char* column, int id) {
 
 // One import, as the window's Next buttons run it, measured from Next on page three to
 // the closing question.
-Measure ImportOnce(const test::FreshDatabase& db, const fs::path& workbook, const TRoundTripSavings& savings) {
+Measure ImportOnce(const test::FreshDatabase& db, const fs::path& workbook, const TRoundTripSavings& savings,
+                   bool report) {
   const fs::path root = fs::temp_directory_path() / ("quorvix_bench_" + std::to_string(getpid()));
   fs::create_directories(root / "etc");
   std::ofstream(root / "etc" / "vskSettings.ini")
@@ -81,7 +82,9 @@ Measure ImportOnce(const test::FreshDatabase& db, const fs::path& workbook, cons
   db.Execute("CREATE EXTENSION IF NOT EXISTS pg_stat_statements");
   TDBManager::Instance().SetRoundTripSavings(savings);
   test::RecordingView view;
-  TFrmWizard wizard(view, TWizardEnvironment{root / "etc", root / "bin"});
+  TWizardEnvironment environment{root / "etc", root / "bin"};
+  environment.reportBesideLog = report;
+  TFrmWizard wizard(view, std::move(environment));
   view.Attach(wizard);
   wizard.FormCreate();
   const auto press = [&](auto handler) {
@@ -116,7 +119,7 @@ Measure ImportOnce(const test::FreshDatabase& db, const fs::path& workbook, cons
 }
 
 // The import in a child process of its own, so that its peak memory is its own.
-Measure ImportInChild(const fs::path& workbook, const TRoundTripSavings& savings) {
+Measure ImportInChild(const fs::path& workbook, const TRoundTripSavings& savings, bool report = true) {
   test::FreshDatabase db;
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
@@ -126,7 +129,7 @@ Measure ImportInChild(const fs::path& workbook, const TRoundTripSavings& savings
     int status = 0;
     Measure m;
     try {
-      m = ImportOnce(db, workbook, savings);
+      m = ImportOnce(db, workbook, savings, report);
     } catch (const std::exception& error) {
       std::cerr << "import failed: " << error.what() << '\n';
       status = 1;
@@ -212,7 +215,7 @@ Floors FloorSeconds() {
 void Print(const char* mode, const Measure& m, const Floors& floors) {
   const double perRow = m.seconds / m.rows;
   const double statements = static_cast<double>(m.statements) / m.rows;
-  std::printf("  %-8s %6d rows %6d stored %7.2f s %7.1f rows/s %6.2f ms/row %6.1f statements/row "
+  std::printf("  %-9s %6d rows %6d stored %7.2f s %7.1f rows/s %6.2f ms/row %6.1f statements/row "
               "(server work %.2f ms/row) %5.2f x call floor %5.2f x statement floor %6.1f MB peak\n",
               mode, m.rows, m.stored, m.seconds, m.rows / m.seconds, perRow * 1000, statements,
               m.serverSeconds * 1000 / m.rows, perRow / (statements * floors.call),
@@ -251,6 +254,7 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       const Floors before = FloorSeconds();
       const Measure now = ImportInChild(workbook, TRoundTripSavings{});
+      const Measure unreported = memoryOnly ? Measure{} : ImportInChild(workbook, TRoundTripSavings{}, false);
       const Measure old = memoryOnly ? Measure{} : ImportInChild(workbook, none);
       const Floors after = FloorSeconds();
       const Floors floors{(before.statement + after.statement) / 2, (before.call + after.call) / 2};
@@ -258,6 +262,7 @@ int main(int argc, char** argv) {
                   floors.call * 1e6, floors.statement * 1e6);
       Print("program", now, floors);
       if (!memoryOnly) {
+        Print("no report", unreported, floors);
         Print("without", old, floors);
         std::printf("  speed-up: %.1f x\n", old.seconds / now.seconds * now.rows / old.rows);
       }
