@@ -243,7 +243,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
       (check || listProjects || listCategoriesGiven || templateGiven || diagnose)) {
     return refuse("--preview y --report van solo con una importación.");
   }
-  if (options.reportFile && TrimControls(options.reportFile->string()).empty()) return refuse("--report está en blanco.");
+  if (options.reportFile && TrimControls(options.reportFile->string()).empty()) {
+    return refuse("--report está en blanco.");
+  }
   if (templateGiven) {
     options.mode = Mode::Template;
     options.workbook = templateFile;

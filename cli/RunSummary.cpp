@@ -86,7 +86,9 @@ void PrintPreviewSummary(std::ostream& out, const TImportSummary& summary, const
       << "; no se guardó nada)\n";
   for (const auto& [label, count] : counts) out << "  " << Padded(label, Width) << count << '\n';
   out << "  Nombres nuevos por catálogo" << (summary.newCodes.empty() ? ": ninguno" : "") << '\n';
-  for (const auto& [catalogue, count] : summary.newCodes) out << "    " << Padded(catalogue, Width - 2) << count << '\n';
+  for (const auto& [catalogue, count] : summary.newCodes) {
+    out << "    " << Padded(catalogue, Width - 2) << count << '\n';
+  }
   PrintTimeAndLog(out, end);
   if (end.status == ExitDone) {
     out << "Para importar, ejecute la misma orden sin --preview.\n";

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "Tools/Csv.h"
 #include "app/FrmFirstStep.h"
 #include "db/DBManagerClass.h"
 #include "db/DatabaseError.h"
@@ -13,7 +14,6 @@
 #include "domain/UCatalogueReference.h"
 #include "domain/UClassConfigurationItem.h"
 #include "domain/UClassProfileItem.h"
-#include "Tools/Csv.h"
 #include "import/ColumnRules.h"
 #include "import/Preview.h"
 #include "import/RowCells.h"

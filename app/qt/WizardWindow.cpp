@@ -57,7 +57,9 @@ TWizardWindow::TWizardWindow(TWizardEnvironment environment, std::unique_ptr<TWi
   connect(dxPickEditEngine, &QComboBox::currentIndexChanged, this,
           [this] { Dispatch(&TFrmWizard::dxPickEditEngineChange); });
   connect(cbPreview, &QCheckBox::toggled, this, [this](bool on) { wizard_->SetPreview(on); });
-  for (auto* panel : {pnlOutcome, pnlFinalOutcome}) panel->OnSaveReport([this] { Dispatch(&TFrmWizard::BtSaveReportClick); });
+  for (auto* panel : {pnlOutcome, pnlFinalOutcome}) {
+    panel->OnSaveReport([this] { Dispatch(&TFrmWizard::BtSaveReportClick); });
+  }
   cxelCBProject->OnChosen([this](int row) { wizard_->HandleEvent([&] { wizard_->ChooseProject(row); }); });
   dbltvCategory->OnChosen([this](int row) { wizard_->HandleEvent([&] { wizard_->ChooseCategory(row); }); });
 

@@ -133,6 +133,15 @@ std::vector<std::vector<std::string>> ReadBackWithPython(const fs::path& report,
   return rows;
 }
 
+// An import of the workbook into project 1, category 12, with its report in the file.
+std::vector<std::string> ReportArguments(const ToolFolder& folder, const FreshDatabase& db,
+                                         const std::string& workbook, const fs::path& report) {
+  auto arguments = ConnectionArguments(folder, db);
+  arguments.insert(arguments.end(), {"--workbook", workbook, "--project", "1", "--category", "12", "--report",
+                                     report.string()});
+  return arguments;
+}
+
 struct ReportCase {
   const char* name;
   bool preview;
@@ -149,9 +158,8 @@ TEST_P(ReportCommand, OneLinePerRowReadsBackIntact) {
   const FreshDatabase db;
   const ToolFolder folder;
   const fs::path report = folder.Path() / "informe.csv";
-  auto arguments = ConnectionArguments(folder, db);
-  arguments.insert(arguments.end(), {"--workbook", CliWorkbook("report.xlsx"), "--project", "1", "--category", "12",
-                                     "--report", report.string(), "--quiet"});
+  auto arguments = ReportArguments(folder, db, CliWorkbook("report.xlsx"), report);
+  arguments.push_back("--quiet");
   if (GetParam().preview) arguments.push_back("--preview");
   ProcessOptions options = WithPassword(db.Settings().password);
   options.environment["LC_ALL"] = GetParam().locale;
@@ -193,9 +201,8 @@ TEST(ReportCommand, ARefusedRowHasTheDatabasesReason) {
   const FreshDatabase db;
   const ToolFolder folder;
   const fs::path report = folder.Path() / "informe.csv";
-  auto arguments = ConnectionArguments(folder, db);
-  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("refused.xlsx"), "--project", "1", "--category",
-                                     "12", "--report", report.string(), "--quiet"});
+  auto arguments = ReportArguments(folder, db, WizardWorkbook("refused.xlsx"), report);
+  arguments.push_back("--quiet");
   const auto result = RunImportTool(arguments, WithPassword(db.Settings().password));
   EXPECT_EQ(result.status, 4) << result.err;
   const auto rows = ReadBackWithPython(report, ',');
@@ -221,9 +228,7 @@ TEST_P(ReportOfAnEndedRun, KeepsTheRowsDone) {
   const FreshDatabase db;
   const ToolFolder folder;
   const fs::path report = folder.Path() / "informe.csv";
-  auto arguments = ConnectionArguments(folder, db);
-  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("many.xlsx"), "--project", "1", "--category", "12",
-                                     "--report", report.string()});
+  const auto arguments = ReportArguments(folder, db, WizardWorkbook("many.xlsx"), report);
   ProcessOptions options = WithPassword(db.Settings().password);
   bool sent = false;
   options.onErrorLine = [&](pid_t pid, const std::string& line) {

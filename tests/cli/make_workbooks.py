@@ -20,6 +20,20 @@ def row(**cells):
     return values
 
 
+def save_sheet(name, rows):
+    """The two header rows, then the rows, in workbooks/NAME with fixed dates."""
+    book = Workbook()
+    sheet = book.active
+    sheet.append(["Encabezado %d" % c for c in range(1, 39)])
+    sheet.append(["-"] * 38)
+    for values in rows:
+        sheet.append(values)
+    fixed = datetime.datetime(2024, 1, 1)
+    book.properties.created = fixed
+    book.properties.modified = fixed
+    book.save(os.path.join(OUT, name))
+
+
 def bad_cells():
     """Cells that fail the conversion of their column, among cells that pass."""
     rows = [
@@ -38,19 +52,8 @@ def bad_cells():
         # Row 7: blanks are not an empty cell.
         row(c3="MALO-3", c9="   "),
     ]
-    book = Workbook()
-    sheet = book.active
-    sheet.append(["Encabezado %d" % c for c in range(1, 39)])
-    sheet.append(["-"] * 38)
-    for values in rows:
-        sheet.append(values)
     # Below an empty row: outside the extent, never read.
-    sheet.append([])
-    sheet.append(row(c3="FUERA", c9="nada"))
-    fixed = datetime.datetime(2024, 1, 1)
-    book.properties.created = fixed
-    book.properties.modified = fixed
-    book.save(os.path.join(OUT, "bad_cells.xlsx"))
+    save_sheet("bad_cells.xlsx", rows + [[], row(c3="FUERA", c9="nada")])
 
 
 def report():
@@ -63,16 +66,7 @@ def report():
         row(c3="MALO", c9="mil pesos"),
         row(c3="DESPUÉS"),
     ]
-    book = Workbook()
-    sheet = book.active
-    sheet.append(["Encabezado %d" % c for c in range(1, 39)])
-    sheet.append(["-"] * 38)
-    for values in rows:
-        sheet.append(values)
-    fixed = datetime.datetime(2024, 1, 1)
-    book.properties.created = fixed
-    book.properties.modified = fixed
-    book.save(os.path.join(OUT, "report.xlsx"))
+    save_sheet("report.xlsx", rows)
 
 
 if __name__ == "__main__":
