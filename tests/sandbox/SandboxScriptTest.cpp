@@ -2,6 +2,10 @@
 // sandbox that other tests copy from is never reloaded under them.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/PrivateSandbox.h"
@@ -40,6 +44,26 @@ TEST_F(PrivateSandboxScript, StartTwiceKeepsTheDatabaseAndResetReloadsIt) {
   EXPECT_EQ(Run("status"), 3);
   ASSERT_EQ(Run("start", &output), 0) << output;  // a stopped cluster starts with its data
   EXPECT_EQ(Scalar("SELECT count(*) FROM zent_project"), "3");
+}
+
+// A user may run the suite with a sandbox of their own named in the environment: a
+// private sandbox's teardown removes only the cluster it made.
+TEST(PrivateSandbox, LeavesTheFolderTheEnvironmentNamesAlone) {
+  char pattern[] = "/tmp/quorvix-own-sandbox-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path own = pattern;
+  std::ofstream(own / "PG_VERSION") << "15\n";
+  const char* before = getenv("QUORVIX_SANDBOX_DIR");
+  const std::string saved = before == nullptr ? "" : before;
+  setenv("QUORVIX_SANDBOX_DIR", own.c_str(), 1);
+  { const PrivateSandbox sandbox; }
+  if (before == nullptr) {
+    unsetenv("QUORVIX_SANDBOX_DIR");
+  } else {
+    setenv("QUORVIX_SANDBOX_DIR", saved.c_str(), 1);
+  }
+  EXPECT_TRUE(std::filesystem::exists(own / "PG_VERSION"));
+  std::filesystem::remove_all(own);
 }
 
 }  // namespace

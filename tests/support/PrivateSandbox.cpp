@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <libpq-fe.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,11 +35,19 @@ int FreePort() {
 
 PrivateSandbox::PrivateSandbox() : settings_(SandboxSettings::FromEnvironment()) {
   settings_.port = std::to_string(FreePort());
-  // Under root the script keeps a cluster a port in the postgres user's home.
-  if (geteuid() != 0) {
+  // The cluster's folder is always named here, never taken from the environment: the
+  // user's own sandbox, named by QUORVIX_SANDBOX_DIR, is not this test's to remove.
+  if (geteuid() == 0) {
+    // Under root the cluster runs as postgres, which must reach its folder: one a port in
+    // that user's home, as the script would choose.
+    const passwd* postgres = getpwnam("postgres");
+    if (postgres == nullptr) throw std::runtime_error("no postgres user for a private sandbox");
+    cluster_ = std::string(postgres->pw_dir) + "/quorvix-sandbox-" + settings_.port;
+  } else {
     char pattern[] = "/tmp/quorvix-cmdb-XXXXXX";
     if (mkdtemp(pattern) == nullptr) throw std::runtime_error("no folder for a private sandbox");
     folder_ = pattern;
+    cluster_ = folder_ + "/cluster";
   }
 }
 
@@ -51,9 +60,8 @@ PrivateSandbox::~PrivateSandbox() {
 }
 
 int PrivateSandbox::Run(const std::string& command, std::string* output) const {
-  std::string line = (folder_.empty() ? std::string() : "QUORVIX_SANDBOX_DIR='" + folder_ + "/cluster' ") +
-                     "QUORVIX_SANDBOX_PORT=" + settings_.port + " '" QUORVIX_SOURCE_DIR "/sandbox/cmdb' " + command +
-                     " 2>&1";
+  std::string line = "QUORVIX_SANDBOX_DIR='" + cluster_ + "' QUORVIX_SANDBOX_PORT=" + settings_.port +
+                     " '" QUORVIX_SOURCE_DIR "/sandbox/cmdb' " + command + " 2>&1";
   FILE* pipe = popen(line.c_str(), "r");
   if (pipe == nullptr) return -1;
   std::string text;

@@ -25,7 +25,9 @@ public:
   const SandboxSettings& Settings() const { return settings_; }
 
 private:
+  // The temporary folder made for the cluster, when one was (not under root).
   std::string folder_;
+  std::string cluster_;
   SandboxSettings settings_;
 };
 
