@@ -1,45 +1,42 @@
 #include "app/ConnectionFailure.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "Tools/OneLine.h"
 
 namespace quorvix {
 
 namespace {
 
-// Driver messages run over several lines and indent them with tabs.
-std::string OneLine(const std::string& text) {
-  std::string line;
-  bool blank = false;
-  for (const char c : text) {
-    if (std::isspace(static_cast<unsigned char>(c)) != 0) {
-      blank = !line.empty();
-      continue;
-    }
-    if (blank) line += ' ';
-    blank = false;
-    line += c;
-  }
+// The driver's words in brackets, without the full stop that our sentence ends with.
+std::string DriverWords(const std::string& text) {
+  std::string line = OneLine(text);
   while (!line.empty() && (line.back() == '.' || line.back() == ' ')) line.pop_back();
   return line;
 }
 
-bool TimedOut(const DatabaseError& error) {
-  std::string text = error.what();
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-  return error.SqlState() == "HYT00" || text.find("timeout expired") != std::string::npos ||
-         text.find("timed out") != std::string::npos;
+// Drivers word a timeout in the user's language, and psqlODBC gives it the state of any
+// failed connection (08001): an attempt that used up the login timeout is one that timed
+// out, whatever its words. libpq counts the timeout in whole seconds from the second it
+// started in, so it may give up up to a second early.
+bool TimedOut(const DatabaseError& error, int timeoutSeconds, std::chrono::duration<double> waited) {
+  const std::string state = error.SqlState();
+  if (state == "HYT00" || state == "S1T00") return true;
+  if (timeoutSeconds <= 0) return false;
+  const double seconds = timeoutSeconds;
+  return waited.count() >= std::max(seconds - 1.0, seconds / 2);
 }
 
 }  // namespace
 
-std::string ConnectionFailureText(const std::string& server, int timeoutSeconds, const DatabaseError& error) {
-  if (TimedOut(error)) {
+std::string ConnectionFailureText(const std::string& server, int timeoutSeconds, const DatabaseError& error,
+                                  std::chrono::duration<double> waited) {
+  if (TimedOut(error, timeoutSeconds, waited)) {
     return "El servidor " + server + " no respondió en " + std::to_string(timeoutSeconds) +
-           " segundos; compruebe el nombre y el puerto, y que el servidor esté en marcha";
+           (timeoutSeconds == 1 ? " segundo" : " segundos") +
+           "; compruebe el nombre y el puerto, y que el servidor esté en marcha";
   }
-  const std::string driver = OneLine(error.what());
+  const std::string driver = DriverWords(error.what());
   return "No se pudo conectar con el servidor " + server + (driver.empty() ? std::string() : " (" + driver + ")");
 }
 

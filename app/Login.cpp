@@ -1,5 +1,7 @@
 #include "app/Login.h"
 
+#include <chrono>
+
 #include "app/ConnectionFailure.h"
 #include "db/ConnectionStrings.h"
 
@@ -13,10 +15,12 @@ std::string LoginConnectionString(const std::string& engine, const std::string& 
 
 void ConnectManager(TDBManager& manager, const std::string& connectionString, const std::string& engine,
                     const std::string& server) {
+  const auto started = std::chrono::steady_clock::now();
   try {
     manager.Connect(connectionString, engine);
   } catch (const DatabaseError& error) {
-    throw DatabaseError(ConnectionFailureText(server, manager.LoginTimeout(), error), error.Records());
+    const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - started;
+    throw DatabaseError(ConnectionFailureText(server, manager.LoginTimeout(), error, waited), error.Records());
   }
 }
 
