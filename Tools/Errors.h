@@ -131,6 +131,13 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// A value of the settings file that the program cannot use; the message names the file,
+// the section and key, the value and what it may be.
+class SettingsError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
 // A wrong or missing command-line argument found after parsing; the message says what
 // to change.
 class UsageError : public std::runtime_error {

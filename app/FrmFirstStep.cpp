@@ -127,6 +127,14 @@ void TFrmWizard::SaveError(const std::string& message) {
   if (logObserver_) logObserver_(message);
 }
 
+void TFrmWizard::WriteOutLog() {
+  try {
+    LogFile.WriteOut();
+  } catch (const TInOutError&) {
+    // A log that cannot be written says nothing more; what the user is shown stays.
+  }
+}
+
 void TFrmWizard::FormClose() {
   closed_ = true;
   // An import in progress notices closed_ after the row in hand, writes where it stopped,
@@ -242,6 +250,9 @@ void TFrmWizard::BtNextClick() {
     // writes nothing and leaves imports free to run.
     const bool preview = previewRequested_;
     if (!preview && !TDBManager::Instance().TryLockImports()) {
+      // The log this run began says why it stopped, and is not left empty.
+      LogFile.SaveError(kImportBusy);
+      WriteOutLog();
       view_.ShowError(kImportBusy);
       return;
     }

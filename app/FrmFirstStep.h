@@ -13,6 +13,7 @@
 #include "domain/UOpenResultSet.h"
 #include "app/Translator.h"
 #include "app/WizardView.h"
+#include "workbook/DateOrder.h"
 
 namespace quorvix {
 
@@ -40,6 +41,8 @@ struct TWizardEnvironment {
   // Every run writes its per-row report beside its run log (Quorvix.csv beside
   // Quorvix.log), unless the caller hands it one (SetRowReport).
   bool reportBesideLog = true;
+  // How text dates are read, over the settings and the locale (the command line's choice).
+  std::optional<DateOrder> dateOrder;
 };
 
 // The wizard: four pages that lead from a welcome page through the database connection
@@ -133,6 +136,9 @@ public:
                            const std::string& value);
   // What a preview notes for a value: the option a list field would gain.
   void NoteAdditionalValue(const std::string& header, const std::string& value);
+  // A name the run added (a preview: would add), for its summary. A row's additions
+  // count once the row is committed.
+  void NoteAdded(const std::string& kind, const std::string& name);
 
   // Every line the run log receives is also handed to the observer, if any.
   void SetLogObserver(std::function<void(const std::string&)> observer) {
@@ -151,6 +157,8 @@ public:
 
 private:
   void SetUpRunLog();
+  // What the log holds, on disk now; a log that cannot be written is let be.
+  void WriteOutLog();
   void RunImport();
   // How the row ended; the row's writes go into the transaction.
   TRowOutcome ImportRow(const Worksheet& sheet, int row, int& attempted, TRowTransaction& transaction);
@@ -212,6 +220,8 @@ private:
   std::shared_ptr<TPreview> preview_;
   std::shared_ptr<TRowReport> nextReport_;
   std::shared_ptr<TRowReport> report_;
+  // What the row in hand added; the summary's once the row is committed.
+  std::vector<TAddition> rowAdditions_;
   // The id the last stored item was given.
   int storedItemId_ = 0;
   // The row in hand: its record number and item name, for log lines that name them.

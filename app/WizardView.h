@@ -42,6 +42,16 @@ enum class Control {
   cbPreview,
 };
 
+// A name a run added to the CMDB (or a preview would add): a code to a catalogue, a
+// status, a status's link to the category, an additional field or a list field's option.
+struct TAddition {
+  std::string kind;  // "Marcas", "Estados", "Campos adicionales", ...
+  std::string name;
+  int record = 0;  // the first record that needed it; 0 before the rows (field definitions)
+
+  bool operator==(const TAddition&) const = default;
+};
+
 // What one import run did, for the front ends that report it.
 struct TImportSummary {
   int rowsRead = 0;
@@ -54,6 +64,8 @@ struct TImportSummary {
   int refused = 0;
   // Rows that failed: ended by a list error, or by the error that ended the run.
   int failedRows = 0;
+  // How the run read dates written as text, as its log's head says ("día/mes/año (DMA)").
+  std::string dateOrder;
 
   // A preview stores nothing: "stored" counts the items it would store, and these what
   // it would add on the way.
@@ -63,6 +75,9 @@ struct TImportSummary {
   int statusLinks = 0;  // statuses that would be linked to the category
   int newFields = 0;    // additional-field definitions
   int newOptions = 0;   // options of list fields
+  // What the run added (a preview: would add), in the order it was first needed; a row
+  // rolled back added nothing.
+  std::vector<TAddition> added;
 };
 
 // What the wizard's logic needs of its window. The Qt window, the command line and the

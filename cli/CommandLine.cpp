@@ -178,6 +178,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
                      "guardado y mensajes; separado por ';' donde los decimales se escriben con coma")
           ->type_name("ARCHIVO.csv")
           ->group(import);
+  std::string dateOrder;
+  auto* dateOrderOption =
+      app.add_option("--date-order", dateOrder,
+                     "Orden de las fechas escritas como texto: DMA (día/mes/año), MDA o AMD; por omisión "
+                     "OrdenFecha de [Importacion] en vskSettings.ini, si no el del idioma del sistema, si no DMA")
+          ->check(DateOrderName())
+          ->type_name("ORDEN")
+          ->group(import);
   app.add_flag("-q,--quiet", options.quiet,
                "No muestra el progreso ni las líneas del registro a medida que se escriben; los errores, sí")
       ->group(import);
@@ -242,6 +250,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
   if ((options.preview || reportOption->count() > 0) &&
       (check || listProjects || listCategoriesGiven || templateGiven || diagnose)) {
     return refuse("--preview y --report van solo con una importación.");
+  }
+  if (dateOrderOption->count() > 0) {
+    if (listProjects || listCategoriesGiven || templateGiven || diagnose) {
+      return refuse("--date-order va solo con una importación o con --check.");
+    }
+    options.dateOrder = DateOrderFromCode(dateOrder);
   }
   if (options.reportFile && TrimControls(options.reportFile->string()).empty()) {
     return refuse("--report está en blanco.");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Tools/Errors.h"
+#include "workbook/DateOrder.h"
 
 namespace quorvix::cli {
 
@@ -42,6 +43,7 @@ struct Options {
   bool quiet = false;  // no progress and no run-log lines; errors still shown
   bool preview = false;  // the import's steps and reads, no write
   std::optional<std::filesystem::path> reportFile;  // the per-row CSV report
+  std::optional<DateOrder> dateOrder;  // how text dates are read, over the settings and the locale
 };
 
 // Reads the command line into options. Returns an exit status when the program has

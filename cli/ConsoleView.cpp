@@ -23,7 +23,7 @@ std::string ConsoleView::GetText(Control control) const {
 
 void ConsoleView::ShowError(const std::string& text) {
   errors_.push_back(text);
-  progress_.Print(std::cerr, "quorvix-import: " + text);
+  if (showErrors_) progress_.Print(std::cerr, "quorvix-import: " + text);
 }
 
 bool ConsoleView::AskYesNo(const std::string&) {

@@ -28,6 +28,9 @@ public:
   // wizard is stopped for it, so the run stops after the row in hand.
   void SetStopRequest(std::function<std::string()> stopRequested) { stopRequested_ = std::move(stopRequested); }
 
+  // Whether error boxes are printed; they are kept in Errors() either way.
+  void ShowErrors(bool shown) { showErrors_ = shown; }
+
   // What the user would type or pick.
   void Type(Control control, const std::string& text) { texts_[control] = text; }
 
@@ -63,6 +66,7 @@ private:
   int engineIndex_ = 0;
   int page_ = -1;
   bool closed_ = false;
+  bool showErrors_ = true;
   std::vector<std::string> errors_;
   std::vector<TProjectRow> projects_;
   std::vector<TCategoryRow> categories_;

@@ -5,7 +5,11 @@ namespace quorvix::cli {
 HeadlessWizard::HeadlessWizard(ConsoleView& view, TWizardEnvironment environment)
     : view_(view), wizard_(view, std::move(environment)) {
   view_.Attach(wizard_);
+  // A run log that cannot be set up is told once, by the command line, naming the
+  // option and why; the window's start-up box about it would come first, bare.
+  view_.ShowErrors(false);
   wizard_.FormCreate();
+  view_.ShowErrors(true);
   Press([this] { wizard_.BtNextClick(); });
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "workbook/DateOrder.h"
+
 namespace quorvix::cli {
 
 namespace fs = std::filesystem;
@@ -16,6 +18,16 @@ CLI::Validator EngineName() {
         return "\"" + value + "\" no es un motor que el asistente ofrezca; indique SQL u ORACLE";
       },
       "{SQL,ORACLE}");
+}
+
+CLI::Validator DateOrderName() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        if (DateOrderFromCode(value)) return {};
+        return "\"" + value + "\" no es un orden de fecha; indique DMA (día/mes/año), MDA (mes/día/año) o AMD "
+               "(año-mes-día)";
+      },
+      "{DMA,MDA,AMD}");
 }
 
 CLI::Validator ExistingFileNamed() {

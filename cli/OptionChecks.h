@@ -13,6 +13,8 @@ CLI::Validator EngineName();
 CLI::Validator ExistingFileNamed();
 // A folder that exists.
 CLI::Validator ExistingFolder();
+// DMA, MDA or AMD, in any letter case: the order of a date written as text.
+CLI::Validator DateOrderName();
 // A whole number of seconds, more than zero.
 CLI::Validator WholeSeconds();
 

@@ -61,10 +61,22 @@ std::string NextStep(const RunEnd& end) {
 
 constexpr std::size_t Width = 36;
 
-void PrintTimeAndLog(std::ostream& out, const RunEnd& end) {
+void PrintTimeAndLog(std::ostream& out, const TImportSummary& summary, const RunEnd& end) {
+  if (!summary.dateOrder.empty()) out << "  " << Padded("Fechas de texto leídas como", Width) << summary.dateOrder << '\n';
   out << "  " << Padded("Tiempo", Width) << FormatDuration(end.seconds) << " (" << FormatDecimal(end.seconds)
       << " s)\n";
   if (!end.logFile.empty()) out << "  " << Padded("Registro de la ejecución", Width) << end.logFile.string() << '\n';
+}
+
+// What the run added to the CMDB, one line each, so that a name made by a typo shows at
+// once.
+void PrintAdded(std::ostream& out, const TImportSummary& summary) {
+  out << "  Agregado a la CMDB" << (summary.added.empty() ? ": nada" : "") << '\n';
+  for (const TAddition& addition : summary.added) {
+    out << "    " << addition.kind << ": " << addition.name;
+    if (addition.record > 0) out << " (registro " << addition.record << ')';
+    out << '\n';
+  }
 }
 
 // What a preview found: what a run would store and add, nothing of it written.
@@ -89,7 +101,7 @@ void PrintPreviewSummary(std::ostream& out, const TImportSummary& summary, const
   for (const auto& [catalogue, count] : summary.newCodes) {
     out << "    " << Padded(catalogue, Width - 2) << count << '\n';
   }
-  PrintTimeAndLog(out, end);
+  PrintTimeAndLog(out, summary, end);
   if (end.status == ExitDone) {
     out << "Para importar, ejecute la misma orden sin --preview.\n";
   } else if (end.status == ExitRunError) {
@@ -117,7 +129,8 @@ void PrintSummary(std::ostream& out, const TImportSummary& summary, const RunEnd
   };
   out << "Resumen de la importación (" << Outcome(end.status) << ")\n";
   for (const auto& [label, count] : counts) out << "  " << Padded(label, Width) << count << '\n';
-  PrintTimeAndLog(out, end);
+  PrintAdded(out, summary);
+  PrintTimeAndLog(out, summary, end);
   if (const std::string next = NextStep(end); !next.empty()) out << next << '\n';
   out << std::flush;
 }

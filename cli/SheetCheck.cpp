@@ -31,8 +31,8 @@ void Convert(const Worksheet& sheet, int row, const ConvertedColumn& cell) {
 
 }  // namespace
 
-SheetCheckResult CheckWorkbook(const std::filesystem::path& file) {
-  const Workbook book = Workbook::Open(file);
+SheetCheckResult CheckWorkbook(const std::filesystem::path& file, const TextForms& forms) {
+  const Workbook book = Workbook::Open(file, forms);
   const Worksheet& sheet = book.ActiveSheet();
   const int rowCount = sheet.CurrentRegion().rows;
   SheetCheckResult result;

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <clocale>
 #include <iostream>
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "cli/RunSummary.h"
 #include "cli/SheetCheck.h"
 #include "cli/StopSignals.h"
+#include "workbook/ImportForms.h"
 #include "workbook/TemplateWriter.h"
 #include "workbook/Workbook.h"
 
@@ -40,7 +42,9 @@ void PrintList(const std::vector<ListEntry>& entries, bool withParent) {
 }
 
 int RunCheck(const Options& options) {
-  const SheetCheckResult result = CheckWorkbook(options.workbook);
+  // Dates are checked in the order an import would read them.
+  const SheetCheckResult result =
+      CheckWorkbook(options.workbook, FormsForImport(options.settingsFolder, options.dateOrder).forms);
   for (const auto& problem : result.problems) std::cout << problem.what() << '\n';
   const std::size_t count = result.problems.size();
   std::cout << result.dataRows << (result.dataRows == 1 ? " fila de datos; " : " filas de datos; ");
@@ -109,6 +113,7 @@ int RunWithDatabase(const Options& options) {
   environment.reportBesideLog = false;
   if (options.logFolder) environment.logsFolder = std::filesystem::absolute(*options.logFolder).lexically_normal();
   environment.listOnly = !import;
+  environment.dateOrder = options.dateOrder;
   // Page two asks for a file name before it connects; a listing opens no workbook.
   const std::string workbook = import || !options.workbook.empty() ? options.workbook : "-";
 
@@ -169,6 +174,10 @@ int RunWithDatabase(const Options& options) {
 
 int main(int argc, char** argv) {
   using namespace quorvix::cli;
+  // The system's and the drivers' messages in the user's language where they are
+  // translated (libpq's are); numbers and dates keep the C library's own forms.
+  std::setlocale(LC_MESSAGES, "");
+  std::setlocale(LC_CTYPE, "");
   Options options;
   if (auto status = ParseCommandLine(argc, argv, options)) return *status;
   try {
@@ -181,6 +190,9 @@ int main(int argc, char** argv) {
   } catch (const quorvix::WorkbookError& error) {
     // Found before anything connects, in --check as in an import.
     std::cerr << "quorvix-import: --workbook: " << error.what() << ".\n";
+    return ExitBadArguments;
+  } catch (const quorvix::SettingsError& error) {
+    std::cerr << "quorvix-import: " << error.what() << ".\n";
     return ExitBadArguments;
   } catch (const quorvix::UsageError& error) {
     std::cerr << "quorvix-import: " << error.what() << '\n';

@@ -1,5 +1,6 @@
 // Workbook columns after the fixed layout become additional fields of the project and
 // category; a stored item's cells in them become the item's field values.
+#include <memory>
 #include <set>
 
 #include "app/FrmFirstStep.h"
@@ -7,6 +8,7 @@
 #include "domain/UCatalagueTypeCase.h"
 #include "domain/UCatalogueInterfaceTypeCase.h"
 #include "import/Preview.h"
+#include "import/RunCache.h"
 #include "import/RunLogTexts.h"
 #include "import/TextCompare.h"
 
@@ -25,6 +27,15 @@ bool FindDefinition(TDataSet& definitions, const std::string& header) {
   return false;
 }
 
+// The options a list field has in the database.
+std::set<std::string> OptionsOf(int fieldId) {
+  std::set<std::string> values;
+  TOpenResultSet read = TCatalogueTypeCase::Instance().GetFieldOptions(fieldId);
+  TDataSet& rows = read.Rows();
+  for (rows.First(); !rows.Eof(); rows.Next()) values.insert(rows.FieldByName("fl_str_value").AsString());
+  return values;
+}
+
 }  // namespace
 
 void TFrmWizard::DefineAdditionalField(const std::string& header, const std::string& typeText) {
@@ -33,7 +44,10 @@ void TFrmWizard::DefineAdditionalField(const std::string& header, const std::str
   const std::string name = TrimControls(header);
   const bool found = FindDefinition(definitions, name);
   if (!found && preview_) {
-    if (preview_->AddField(name, FieldTypeFromText(typeText))) SaveError(runlog::Format(runlog::WouldAddField, name));
+    if (preview_->AddField(name, FieldTypeFromText(typeText))) {
+      SaveError(runlog::Format(runlog::WouldAddField, name));
+      NoteAdded(kFields, name);
+    }
   } else if (!found) {
     TClassInterfaceTypeCase field;
     field.Option = "A";
@@ -47,7 +61,7 @@ void TFrmWizard::DefineAdditionalField(const std::string& header, const std::str
     field.Visible = 1;
     field.CmdbCategory = CategoryId;
     std::string message;
-    TCatalogueIntefaceTypeCase::Instance().InsertField(field, message);
+    if (TCatalogueIntefaceTypeCase::Instance().InsertField(field, message) == 0) NoteAdded(kFields, name);
     view_.ProcessMessages();
   }
   TDBManager::Instance().CloseDataSet(definitions);
@@ -68,7 +82,13 @@ void TFrmWizard::SaveAdditionalValue(const std::string& itemIdText, const std::s
   const int fieldType = definitions.FieldByName("fl_int_type").AsInteger();
   auto& fields = TCatalogueTypeCase::Instance();
   if (fieldType == ComboFieldType) {
+    // The field's options as the database has them, read once a run, tell which value is
+    // a new one.
+    const auto known = Cache().fieldOptions.Get(fieldId, Cache().Enabled(), [&] {
+      return std::make_shared<std::set<std::string>>(OptionsOf(fieldId));
+    });
     fields.AddFieldOption(fieldId, value);
+    if (known->insert(value).second) NoteAdded(OptionsLabel(name), value);
   }
   std::string message;
   fields.SaveFieldValue(fieldId, value, std::stoi(itemIdText), message);
@@ -87,17 +107,12 @@ void TFrmWizard::NoteAdditionalValue(const std::string& header, const std::strin
   if (*fieldType != ComboFieldType) return;
   if (defined) {
     const int fieldId = FieldDefinitions.Rows().FieldByName("fl_int_id").AsInteger();
-    const auto& options = preview_->Options(fieldId, [&] {
-      std::set<std::string> values;
-      TOpenResultSet read = TCatalogueTypeCase::Instance().GetFieldOptions(fieldId);
-      TDataSet& rows = read.Rows();
-      for (rows.First(); !rows.Eof(); rows.Next()) values.insert(rows.FieldByName("fl_str_value").AsString());
-      return values;
-    });
+    const auto& options = preview_->Options(fieldId, [&] { return OptionsOf(fieldId); });
     if (options.count(value) > 0) return;
   }
   if (preview_->AddOption(name, value)) {
     SaveError(runlog::Format(runlog::WouldAddOption, value, name, currentItemName_, currentRecord_));
+    NoteAdded(OptionsLabel(name), value);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Tools/Csv.h"
+#include "Tools/OneLine.h"
 #include "app/FrmFirstStep.h"
 #include "db/DBManagerClass.h"
 #include "db/DatabaseError.h"
@@ -20,6 +21,7 @@
 #include "import/RowTransaction.h"
 #include "import/RunCache.h"
 #include "import/RunLogTexts.h"
+#include "workbook/ImportForms.h"
 #include "workbook/Workbook.h"
 
 namespace quorvix {
@@ -122,7 +124,11 @@ void TFrmWizard::RunImport() {
   Cache().Start(savings.runCache);
   CategoryId = dtsCategory.Rows().FieldByName("FL_INT_TYPE_ITEM_ID").AsInteger();
   LoadVendors();
-  ExcelApp = std::make_unique<Workbook>(Workbook::Open(TrimControls(view_.GetText(Control::btEditFileName))));
+  // A text date is read in one order, whoever runs the import and from where.
+  const ImportForms forms = FormsForImport(environment_.settingsFolder, environment_.dateOrder);
+  summary_.dateOrder = std::string(DateOrderWords(forms.order)) + " (" + DateOrderCode(forms.order) + ")";
+  ExcelApp = std::make_unique<Workbook>(
+      Workbook::Open(TrimControls(view_.GetText(Control::btEditFileName)), forms.forms));
   const Worksheet& sheet = ExcelApp->ActiveSheet();
   const int rowCount = sheet.CurrentRegion().rows;
   const int dataRows = std::max(rowCount - 2, 0);
@@ -131,6 +137,8 @@ void TFrmWizard::RunImport() {
   int attempted = 0;
   SaveError(runlog::Started);
   if (preview_) SaveError(runlog::PreviewStarted);
+  SaveError(runlog::Format(runlog::DateOrderUsed, std::string(DateOrderWords(forms.order)),
+                           std::string(DateOrderCode(forms.order))));
   view_.SetVisible(Control::pnlExecute, true);
   Importing = true;
   // The project, the category and the kind of run stay as chosen for the whole run, its
@@ -153,6 +161,7 @@ void TFrmWizard::RunImport() {
     currentRecord_ = row - 2;
     ++summary_.rowsRead;
     if (report_) report_->BeginRow(row, row - 2, sheet.Text(row, ColName));
+    rowAdditions_.clear();
     {
       // The row is stored whole or not at all; an error that ends the run rolls it back
       // on its way out.
@@ -164,6 +173,7 @@ void TFrmWizard::RunImport() {
           transaction.Rollback();
         } else {
           transaction.Commit();
+          summary_.added.insert(summary_.added.end(), rowAdditions_.begin(), rowAdditions_.end());
         }
         if (outcome == TRowOutcome::Stored || outcome == TRowOutcome::WouldStore) {
           ++summary_.stored;
@@ -179,7 +189,7 @@ void TFrmWizard::RunImport() {
         transaction.Rollback();
         Cache().Clear();
         ++summary_.failedRows;
-        SaveError(runlog::Format(runlog::ListError, std::string(error.what())));
+        SaveError(runlog::Format(runlog::ListError, OneLine(error.what())));
         if (report_) report_->EndRow(TRowOutcome::Failed);
       } catch (...) {
         // The error ends the run; its row is one that failed.
@@ -225,9 +235,21 @@ void TFrmWizard::Reconnect() {
   FieldDefinitions = TCatalogueTypeCase::Instance().GetFields(ProjectId, TableName, CategoryId);
 }
 
+void TFrmWizard::NoteAdded(const std::string& kind, const std::string& name) {
+  TAddition addition{kind, name, currentRecord_};
+  // A preview keeps nothing either way; what it would add counts for the rows after.
+  if (preview_ || currentRecord_ == 0) {
+    summary_.added.push_back(std::move(addition));
+  } else {
+    rowAdditions_.push_back(std::move(addition));
+  }
+}
+
 void TFrmWizard::EndRun() {
   ReleaseImportLock();
   SaveError(runlog::Finished);
+  // The log is whole on disk while the outcome is shown ("Abrir registro" reads it).
+  WriteOutLog();
   ExcelApp.reset();
   Importing = false;
   view_.SetVisible(Control::pnlExecute, false);
@@ -304,9 +326,9 @@ void TFrmWizard::ReleaseImportLock() {
 void TFrmWizard::ReleaseAfterError(const std::exception& error) {
   ReleaseImportLock();
   if (currentRecord_ > 0) {
-    SaveError(runlog::Format(runlog::Interrupted, currentRecord_, std::string(error.what())));
+    SaveError(runlog::Format(runlog::Interrupted, currentRecord_, OneLine(error.what())));
   } else {
-    SaveError(runlog::Format(runlog::InterruptedAtStart, std::string(error.what())));
+    SaveError(runlog::Format(runlog::InterruptedAtStart, OneLine(error.what())));
   }
   // The report keeps the row in hand and names the rows after it; a report that cannot
   // be written is told in the log, the error that ended the run stays the one shown.
@@ -321,11 +343,7 @@ void TFrmWizard::ReleaseAfterError(const std::exception& error) {
   preview_.reset();
   // The lines that tell how the run ended reach the disk now, whatever becomes of the
   // program after the error.
-  try {
-    LogFile.WriteOut();
-  } catch (const TInOutError&) {
-    // A log that cannot be written says nothing more; the error itself is shown.
-  }
+  WriteOutLog();
   ExcelApp.reset();
   Importing = false;
   view_.SetVisible(Control::pnlExecute, false);
@@ -380,7 +398,7 @@ TRowOutcome TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempte
     return TRowOutcome::AlreadyThere;
   }
   ++summary_.refused;
-  SaveError(runlog::Format(runlog::Refused, name, message, row - 2));
+  SaveError(runlog::Format(runlog::Refused, name, OneLine(message), row - 2));
   return TRowOutcome::Refused;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace quorvix {
 
 const char* CatalogueLabel(TCatalogueKind kind) {
@@ -22,6 +21,8 @@ const char* CatalogueLabel(TCatalogueKind kind) {
     default: return "Otros";
   }
 }
+
+std::string OptionsLabel(const std::string& field) { return "Opciones de \"" + field + "\""; }
 
 // Codes, statuses and options are looked up as written, so one differing only in case is
 // a new one; field and item names are matched ignoring case, as the run matches them.

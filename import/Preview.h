@@ -53,4 +53,11 @@ private:
 // How the preview names a catalogue the import adds codes to.
 const char* CatalogueLabel(TCatalogueKind kind);
 
+// How a run's summary names the other things it adds.
+inline constexpr const char* kStatuses = "Estados";
+inline constexpr const char* kStatusLinks = "Estados asociados a la categoría";
+inline constexpr const char* kFields = "Campos adicionales";
+// The options of the list field named.
+std::string OptionsLabel(const std::string& field);
+
 }  // namespace quorvix

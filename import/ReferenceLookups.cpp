@@ -87,6 +87,7 @@ std::string TFrmWizard::ResolveCode(const std::string& text, TCatalogueKind kind
   if (!codeValue && insert != nullptr && preview_) {
     if (preview_->AddCode(kind, text)) {
       SaveError(runlog::Format(runlog::WouldAddCode, text, CatalogueLabel(kind), currentItemName_, currentRecord_));
+      NoteAdded(CatalogueLabel(kind), text);
     }
     return "";
   }
@@ -97,6 +98,7 @@ std::string TFrmWizard::ResolveCode(const std::string& text, TCatalogueKind kind
     int resultCode = 0;
     (TReferenceCatalogue::Instance().*insert)(code, message, resultCode);
     codeValue = QueryCode(text, kind);
+    if (codeValue) NoteAdded(CatalogueLabel(kind), text);
     view_.ProcessMessages();
   }
   // A name the catalogue still lacks is asked again by the next row that has it.
@@ -135,6 +137,7 @@ int TFrmWizard::FindStatusId(const std::string& name) {
   if (!linked && preview_) {
     if (preview_->LinkStatus(name)) {
       SaveError(runlog::Format(runlog::WouldLinkStatus, name, currentItemName_, currentRecord_));
+      NoteAdded(kStatusLinks, name);
     }
     return statusId;
   }
@@ -142,6 +145,7 @@ int TFrmWizard::FindStatusId(const std::string& name) {
     std::string message;
     int resultCode = 0;
     linked = statuses.AddStatusToCategory(statusId, CategoryId, message, resultCode);
+    if (linked) NoteAdded(kStatusLinks, name);
   }
   // A link that could not be made is tried again by the next row with this status.
   if (linked && Cache().Enabled()) Cache().statusIds.Keep(name, statusId);
@@ -157,6 +161,7 @@ void TFrmWizard::CreateStatus(const std::string& name, TStatusApp& status, int c
   if (preview_) {
     if (preview_->AddStatus(name)) {
       SaveError(runlog::Format(runlog::WouldAddStatus, name, currentItemName_, currentRecord_));
+      NoteAdded(kStatuses, name);
     }
     return;
   }
@@ -164,6 +169,7 @@ void TFrmWizard::CreateStatus(const std::string& name, TStatusApp& status, int c
   int resultCode = 0;
   auto& statuses = TStatusAppCatalogue::Instance();
   const bool inserted = statuses.InsertStatus(status, ProjectId, message, resultCode);
+  if (inserted) NoteAdded(kStatuses, name);
   const bool linked = statuses.AddStatusToCategory(status.StatusId(), categoryId, message, resultCode);
   if (inserted && linked && categoryId == CategoryId && Cache().Enabled()) {
     Cache().statusIds.Keep(name, status.StatusId());

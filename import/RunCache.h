@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -63,6 +64,7 @@ public:
     providers.Clear();
     users.Clear();
     measureUnits.Clear();
+    fieldOptions.Clear();
   }
 
   // A copy of the record kept for the key, which read() (returning a new record, or
@@ -83,6 +85,8 @@ public:
   TKeptAnswers<int, Kept<TProvider>> providers;
   TKeptAnswers<int, Kept<TUser>> users;
   TKeptAnswers<int, Kept<TMeasureUnit>> measureUnits;
+  // A list field's options by field id: those the database had, and those rows added.
+  TKeptAnswers<int, std::shared_ptr<std::set<std::string>>> fieldOptions;
 
 private:
   bool enabled_ = true;

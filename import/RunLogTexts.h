@@ -24,6 +24,7 @@ inline constexpr const char* FieldMissing =
     "El campo adicional \"%s\" no existe, el valor no se guardó. CI : %s. Registro %d";
 inline constexpr const char* DepreciationInvalid =
     "El método de depreciación \"%s\" no es válido, se dejó sin asignar. CI : %s. Registro %d";
+inline constexpr const char* DateOrderUsed = "Fechas escritas como texto leídas en el orden %s (%s)";
 inline constexpr const char* Interrupted = "Proceso interrumpido en el registro %d: %s";
 inline constexpr const char* InterruptedAtStart = "Proceso interrumpido: %s";
 inline constexpr const char* Stopped =

@@ -209,6 +209,24 @@ TextForms TextForms::FromEnvironment() {
   return forms;
 }
 
+DateOrder TextForms::Order() const {
+  std::string fields;
+  for (const Token& token : date_) {
+    if (token.field == Field::Day) fields += 'D';
+    if (token.field == Field::Month) fields += 'M';
+    if (token.field == Field::Year) fields += 'Y';
+  }
+  if (fields == "MDY") return DateOrder::MonthDayYear;
+  if (fields == "YMD") return DateOrder::YearMonthDay;
+  return DateOrder::DayMonthYear;
+}
+
+TextForms TextForms::WithDateOrder(DateOrder order) const {
+  TextForms forms = *this;
+  if (Order() != order) forms.date_ = DatePattern(DateOrderPattern(order));
+  return forms;
+}
+
 std::string TextForms::Text(const CellValue& value) const {
   switch (value.Kind()) {
     case CellKind::Empty: return {};

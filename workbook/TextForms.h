@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "workbook/CellValue.h"
+#include "workbook/DateOrder.h"
 
 namespace quorvix {
 
@@ -48,6 +49,12 @@ public:
 
   // The short date format as people read it in messages, for instance "dd/mm/aaaa".
   std::string DateShape() const;
+
+  // The order of day, month and year in the short date format.
+  DateOrder Order() const;
+  // The same forms with dates in the order given: the short date format as it is when it
+  // has that order already, else the order's own pattern.
+  TextForms WithDateOrder(DateOrder order) const;
 
   const std::string& DecimalSeparator() const noexcept { return decimal_; }
 

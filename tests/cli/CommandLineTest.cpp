@@ -258,9 +258,9 @@ TEST(SheetCheck, ListsEveryCellThatWouldEndTheRun) {
   EXPECT_THAT(result.err, IsEmpty());
   const std::vector<std::string> expected = {
       "Fila 4, columna I: el valor \"mil pesos\" no es un número",
-      "Fila 4, columna P: el valor \"ayer\" no es una fecha con el formato mm/dd/aaaa",
+      "Fila 4, columna P: el valor \"ayer\" no es una fecha con el formato dd/mm/aaaa",
       "Fila 4, columna T: el valor \"tres\" no es un número entero",
-      "Fila 5, columna R: el valor \"True\" no es una fecha con el formato mm/dd/aaaa",
+      "Fila 5, columna R: el valor \"True\" no es una fecha con el formato dd/mm/aaaa",
       "Fila 5, columna W: el valor \"10000000000\" no es un número entero entre -2147483648 y 2147483647",
       "Fila 5, columna AH: el valor \"OC-1\" no es un número entero",
       "Fila 5, columna AJ: el valor \"True\" no es un número entero",
@@ -270,6 +270,21 @@ TEST(SheetCheck, ListsEveryCellThatWouldEndTheRun) {
       "5 filas de datos; 10 celdas terminarían la importación.",
   };
   EXPECT_EQ(Lines(result.out), expected);
+}
+
+// --date-order: a text date is checked in the order the import would read it; an order
+// that is none of the three is refused, naming the option.
+TEST(SheetCheck, TextDatesInTheOrderGiven) {
+  const std::string workbook = WizardWorkbook("text_dates.xlsx");
+  const auto asDayMonthYear = RunImportTool({"--check", "--workbook", workbook});
+  EXPECT_EQ(asDayMonthYear.status, 0) << asDayMonthYear.out << asDayMonthYear.err;
+  const auto asYearMonthDay = RunImportTool({"--check", "--date-order", "amd", "--workbook", workbook});
+  EXPECT_EQ(asYearMonthDay.status, 1) << asYearMonthDay.err;
+  EXPECT_THAT(asYearMonthDay.out, StartsWith("Fila 3, columna P: el valor \"05/03/2026\" no es una fecha con el "
+                                             "formato aaaa-mm-dd\n"));
+  const auto wrong = RunImportTool({"--check", "--date-order", "DD/MM", "--workbook", workbook});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_THAT(wrong.err, StartsWith("quorvix-import: --date-order: \"DD/MM\" no es un orden de fecha"));
 }
 
 TEST(SheetCheck, CleanWorkbooks) {

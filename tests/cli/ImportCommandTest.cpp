@@ -71,6 +71,32 @@ TEST_P(PasswordSource, ConnectionFailuresNeverShowThePassword) {
 
 INSTANTIATE_TEST_SUITE_P(Sources, PasswordSource, ::testing::Values("environment", "file"));
 
+// Under the user's Spanish locale the system's and libpq's words come in Spanish too, and
+// nothing is printed before the program's own line.
+TEST(ImportCommand, TheSystemsWordsComeInTheUsersLanguage) {
+  const FreshDatabase db;
+  const ToolFolder folder;
+  auto arguments = ConnectionArguments(folder, db);
+  for (auto& argument : arguments) {
+    if (argument == db.Settings().host + "," + db.Settings().port) argument = db.Settings().host + ",1";
+  }
+  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("full.xlsx"), "--project", "1", "--category", "12",
+                                     "--quiet"});
+  ProcessOptions options = WithPassword("secreto");
+  options.environment["LC_ALL"] = "es_CO.UTF-8";
+  const auto unreachable = RunImportTool(arguments, options);
+  EXPECT_EQ(unreachable.status, 3) << unreachable.err;
+  EXPECT_THAT(unreachable.err, StartsWith("quorvix-import: No se pudo conectar con el servidor "));
+  EXPECT_THAT(unreachable.err, AllOf(HasSubstr("Conexión rehusada"), Not(HasSubstr("Connection refused"))));
+
+  const fs::path notAFolder = folder.WriteFile("not-a-folder", "a file where a folder should be\n");
+  arguments.insert(arguments.end(), {"--log-dir", (notAFolder / "logs").string()});
+  const auto noLog = RunImportTool(arguments, options);
+  EXPECT_EQ(noLog.status, 2) << noLog.err;
+  EXPECT_THAT(noLog.err, StartsWith("quorvix-import: --log-dir: No se puede importar sin el registro"));
+  EXPECT_THAT(noLog.err, Not(HasSubstr("I/O error")));
+}
+
 class ListOptions : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ListOptions, ShowWhatPageThreeOffers) {
@@ -205,6 +231,7 @@ TEST(ImportCommand, AWholeWorkbookThenTheSameAgain) {
   ASSERT_EQ(first.status, 0) << first.err;
   const std::vector<std::string> expectedLog = {
       "Proceso iniciado",
+      "Fechas escritas como texto leídas en el orden día/mes/año (DMA)",
       "El CI : PORTATIL-100 fue guardado. Registro 1",
       "Error CI : LAPTOP-001 , ya existe en la BD. Registro 2",
       "El proveedor \"Apple\" no existe. CI : PORTATIL-101",
@@ -254,7 +281,8 @@ TEST(ImportCommand, AWholeWorkbookThenTheSameAgain) {
   EXPECT_EQ(SummaryFigure(second.out, "CI guardados"), "0");
   EXPECT_EQ(SummaryFigure(second.out, "Nombres ya existentes"), "4");
   EXPECT_EQ(ReadRunLog(logs / "Quorvix.log"),
-            (std::vector<std::string>{"Proceso iniciado", "Error CI : PORTATIL-100 , ya existe en la BD. Registro 1",
+            (std::vector<std::string>{"Proceso iniciado", "Fechas escritas como texto leídas en el orden día/mes/año (DMA)",
+                                      "Error CI : PORTATIL-100 , ya existe en la BD. Registro 1",
                                       "Error CI : LAPTOP-001 , ya existe en la BD. Registro 2",
                                       "Error CI : PORTATIL-101 , ya existe en la BD. Registro 3",
                                       "Error CI : Equipo O'Neil , ya existe en la BD. Registro 4",

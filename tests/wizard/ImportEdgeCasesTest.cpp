@@ -26,7 +26,7 @@ TEST(ImportEdges, AllNamesTakenStoresNothing) {
   h.RunImport(false);
   EXPECT_EQ(h.Wizard().Summary().namesTaken, 3);
   EXPECT_EQ(h.Db().Scalar("SELECT count(*) FROM ci_configuration_item"), before);
-  EXPECT_EQ(h.CloseAndReadLog(), (Lines{"Proceso iniciado",
+  EXPECT_EQ(h.CloseAndReadLog(), (Lines{"Proceso iniciado", "Fechas escritas como texto leídas en el orden día/mes/año (DMA)",
                                         "Error CI : LAPTOP-001 , ya existe en la BD. Registro 1",
                                         "Error CI : SRV-001 , ya existe en la BD. Registro 2",
                                         "Error CI : laptop-001 , ya existe en la BD. Registro 3",
@@ -43,7 +43,7 @@ TEST(ImportEdges, AStoreTheDatabaseRefusesIsLoggedWithItsMessage) {
   EXPECT_EQ(summary.refused, 1);
   EXPECT_EQ(summary.failedRows, 0);
   EXPECT_EQ(h.CloseAndReadLog(),
-            (Lines{"Proceso iniciado", "El CI : PORTATIL-600 fue guardado. Registro 1",
+            (Lines{"Proceso iniciado", "Fechas escritas como texto leídas en el orden día/mes/año (DMA)", "El CI : PORTATIL-600 fue guardado. Registro 1",
                    "Error CI :  , la BD no lo guardó (El nombre del CI es requerido). Registro 2",
                    "El CI : PORTATIL-601 fue guardado. Registro 3", "Proceso finalizado"}));
 }
@@ -111,6 +111,8 @@ TEST(ImportEdges, ASecondImportIntoTheSameDatabaseWaitsItsTurn) {
   EXPECT_EQ(h.View().errors[0], "Otra importación está en curso en esta base de datos");
   EXPECT_EQ(h.Wizard().PageIndex(), 2);
   EXPECT_FALSE(h.Wizard().IsImporting());
+  // The run log says why, on disk at once: a refused run never leaves it empty.
+  EXPECT_EQ(h.ReadLog(), std::vector<std::string>{"Otra importación está en curso en esta base de datos"});
 
   PQclear(PQexec(other, "SELECT pg_advisory_unlock_all()"));
   h.RunImport(false);
@@ -136,7 +138,7 @@ TEST(ImportEdges, HeadersOnlyDefinesFieldsAndAsksAtOnce) {
   EXPECT_EQ(h.Db().Query("SELECT fl_str_name, fl_int_type, fl_int_order FROM krx_additional_field "
                          "WHERE fl_int_cmdb_category = 14 ORDER BY fl_int_order"),
             (std::vector<std::vector<std::string>>{{"Procesador", "1", "1"}, {"Disco", "6", "2"}}));
-  EXPECT_EQ(h.CloseAndReadLog(), (Lines{"Proceso iniciado", "Proceso finalizado"}));
+  EXPECT_EQ(h.CloseAndReadLog(), (Lines{"Proceso iniciado", "Fechas escritas como texto leídas en el orden día/mes/año (DMA)", "Proceso finalizado"}));
 }
 
 TEST(ImportEdges, ABadCellEndsTheRunAndTheSheetCanBeRunAgain) {
@@ -167,12 +169,12 @@ TEST(ImportEdges, ABadCellEndsTheRunAndTheSheetCanBeRunAgain) {
   h.RunImport(false);
   EXPECT_EQ(view.errors.size(), 2u);
   const auto log = h.CloseAndReadLog();
-  ASSERT_EQ(log.size(), 6u);
-  EXPECT_EQ(log[1], "El CI : PORTATIL-200 fue guardado. Registro 1");
-  EXPECT_EQ(log[2].rfind("Proceso interrumpido en el registro 2: ", 0), 0u) << log[2];
-  EXPECT_NE(log[2].find("mil pesos"), std::string::npos);
-  EXPECT_EQ(log[4], "Error CI : PORTATIL-200 , ya existe en la BD. Registro 1");
-  EXPECT_EQ(log[5].rfind("Proceso interrumpido en el registro 2: ", 0), 0u) << log[5];
+  ASSERT_EQ(log.size(), 8u);
+  EXPECT_EQ(log[2], "El CI : PORTATIL-200 fue guardado. Registro 1");
+  EXPECT_EQ(log[3].rfind("Proceso interrumpido en el registro 2: ", 0), 0u) << log[3];
+  EXPECT_NE(log[3].find("mil pesos"), std::string::npos);
+  EXPECT_EQ(log[6], "Error CI : PORTATIL-200 , ya existe en la BD. Registro 1");
+  EXPECT_EQ(log[7].rfind("Proceso interrumpido en el registro 2: ", 0), 0u) << log[7];
 }
 
 // Page two finds the workbook; it is gone by the time the run opens it.
@@ -270,7 +272,8 @@ TEST(ImportEdges, ClosingTheWindowBeforeTheRowsStopsWithoutTheQuestion) {
   EXPECT_EQ(h.Wizard().Summary().rowsRead, 0);
   EXPECT_EQ(h.Db().Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name = 'PORTATIL-100'"), "0");
   EXPECT_EQ(h.CloseAndReadLog(),
-            (Lines{"Proceso iniciado", "Proceso detenido al cerrar la ventana, después del registro 0 de 4"}));
+            (Lines{"Proceso iniciado", "Fechas escritas como texto leídas en el orden día/mes/año (DMA)",
+                   "Proceso detenido al cerrar la ventana, después del registro 0 de 4"}));
 }
 
 TEST(ImportEdges, ANameTakenBeforeTheStoreIsReportedWithoutFollowUps) {
@@ -287,7 +290,7 @@ TEST(ImportEdges, ANameTakenBeforeTheStoreIsReportedWithoutFollowUps) {
   };
   h.RunImport(false);
   const auto log = h.CloseAndReadLog();
-  EXPECT_EQ(log[1], "Error CI : PORTATIL-100 , ya existe en la BD. Registro 1");
+  EXPECT_EQ(log[2], "Error CI : PORTATIL-100 , ya existe en la BD. Registro 1");
   EXPECT_EQ(h.Db().Scalar("SELECT count(*) FROM ci_countable_support WHERE fl_int_ci_id = 990"), "0");
   EXPECT_EQ(h.Db().Scalar("SELECT count(*) FROM ci_group_profile_item WHERE fl_int_ci_id = 990"), "0");
   EXPECT_EQ(h.Db().Scalar("SELECT count(*) FROM krx_additional_field_value WHERE fl_int_item_id = 990"), "0");

@@ -54,10 +54,16 @@ TEST_P(ImportRoundTrips, ARowThatFailsLeavesNothingOfItself) {
             (Rows{{"Azul"}}));
 
   const auto log = h.CloseAndReadLog();
-  ASSERT_EQ(log.size(), 3u);
+  ASSERT_EQ(log.size(), 4u);
   EXPECT_EQ(log[0], "Proceso iniciado");
-  EXPECT_EQ(log[1], "El CI : PORTATIL-400 fue guardado. Registro 1");
-  EXPECT_EQ(log[2].rfind("Proceso interrumpido en el registro 2: ", 0), 0u) << log[2];
+  EXPECT_EQ(log[2], "El CI : PORTATIL-400 fue guardado. Registro 1");
+  EXPECT_EQ(log[3].rfind("Proceso interrumpido en el registro 2: ", 0), 0u) << log[3];
+  // The driver's message, however many lines it had, is one line of the log.
+  EXPECT_EQ(log[3].find_first_of("\r\n\t"), std::string::npos) << log[3];
+  // The rolled-back row added nothing: the field defined before the rows and the first
+  // row's brand are all the summary names.
+  EXPECT_EQ(h.Wizard().Summary().added,
+            (std::vector<TAddition>{{"Campos adicionales", "Color", 0}, {"Marcas", "MarcaUno", 1}}));
 }
 
 TEST_P(ImportRoundTrips, ARowRunAgainAfterAFailureIsStoredWhole) {
@@ -102,7 +108,7 @@ TEST_P(ImportRoundTrips, AFailedSupportLinkSpoilsNothingElseOfTheRow) {
                          "WHERE i.fl_str_name = 'PORTATIL-401'"),
             (Rows{{"Verde", "t"}}));
   const auto log = h.CloseAndReadLog();
-  EXPECT_EQ(log[2], "El CI : PORTATIL-401 fue guardado. Registro 2");
+  EXPECT_EQ(log[3], "El CI : PORTATIL-401 fue guardado. Registro 2");
 }
 
 // The connection lost in the middle of a row: the run ends with the error shown and

@@ -49,10 +49,24 @@ TEST_P(ImportRun, EveryColumnLandsWhereItBelongs) {
   EXPECT_EQ(view.GetText(Control::Label9),
             "La importación terminó con observaciones: 3 de 4 guardados. Revise el registro.");
   EXPECT_EQ(view.focused, Control::BtFinalize);
+  // What the run added, each with the record that first needed it.
+  EXPECT_EQ(outcome.added, (std::vector<TAddition>{{"Campos adicionales", "Color", 0},
+                                                    {"Campos adicionales", "Garantia extendida", 0},
+                                                    {"Estados asociados a la categoría", "En reparación", 1},
+                                                    {"Estados", "En préstamo", 3},
+                                                    {"Marcas", "Acme", 3},
+                                                    {"Ciudades", "Barranquilla", 3},
+                                                    {"Opciones de \"Sistema operativo\"", "Linux Mint", 3},
+                                                    {"Empresas", "O'Neil & Cía", 4}}));
+  // The whole log is on disk while the window still shows the outcome.
+  const auto onDisk = h.ReadLog();
+  ASSERT_FALSE(onDisk.empty());
+  EXPECT_EQ(onDisk.back(), "Proceso finalizado");
 
   const auto log = h.CloseAndReadLog();
   const std::vector<std::string> expected = {
       "Proceso iniciado",
+      "Fechas escritas como texto leídas en el orden día/mes/año (DMA)",
       "El CI : PORTATIL-100 fue guardado. Registro 1",
       "Error CI : LAPTOP-001 , ya existe en la BD. Registro 2",
       "El proveedor \"Apple\" no existe. CI : PORTATIL-101",

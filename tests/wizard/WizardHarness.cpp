@@ -85,6 +85,10 @@ void WizardHarness::ClickNext() { wizard_->HandleEvent([&] { wizard_->BtNextClic
 
 std::vector<std::string> WizardHarness::CloseAndReadLog() {
   wizard_->HandleEvent([&] { wizard_->BtFinalizeClick(); });
+  return ReadLog();
+}
+
+std::vector<std::string> WizardHarness::ReadLog() const {
   std::ifstream in(logFolder_ / "Quorvix.log", std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();

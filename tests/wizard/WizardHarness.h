@@ -2,12 +2,21 @@
 
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/FrmFirstStep.h"
 #include "support/RecordingView.h"
 #include "support/Sandbox.h"
+
+namespace quorvix {
+
+inline void PrintTo(const TAddition& addition, std::ostream* out) {
+  *out << addition.kind << ": " << addition.name << " (" << addition.record << ")";
+}
+
+}  // namespace quorvix
 
 namespace quorvix::test {
 
@@ -22,6 +31,8 @@ public:
   RecordingView& View() { return view_; }
   FreshDatabase& Db() { return db_; }
   const std::filesystem::path& LogFolder() const { return logFolder_; }
+  // The folder of the wizard's vskSettings.ini, read again by every run.
+  std::filesystem::path SettingsFolder() const { return root_ / "etc"; }
 
   // Page one to page three: engine, the sandbox's login and the workbook, then Next.
   void Connect(const std::string& engine, const std::string& workbook = "full.xlsx");
@@ -35,6 +46,9 @@ public:
   // Closes the window (which closes the log) and returns the log's messages, without
   // their time stamps.
   std::vector<std::string> CloseAndReadLog();
+  // The log's messages as they stand on disk, the window still open; a line cut short
+  // comes out as it is.
+  std::vector<std::string> ReadLog() const;
 
   static std::string WorkbookPath(const std::string& name);
 

@@ -121,6 +121,12 @@ def repeats():
     sheet_with(rows).save(os.path.join(OUT, "repeats.xlsx"))
 
 
+def text_dates():
+    # A responsibility date typed as text: which day it is depends on the order of the run.
+    rows = [row(c3="PORTATIL-600", c16="05/03/2026")]
+    sheet_with(rows).save(os.path.join(OUT, "text_dates.xlsx"))
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
     full()
@@ -131,3 +137,4 @@ if __name__ == "__main__":
     rollback()
     refused()
     repeats()
+    text_dates()

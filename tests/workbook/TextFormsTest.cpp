@@ -148,6 +148,30 @@ TEST(TextForms, ReadsDatesInTheShortDateFormat) {
   for (const Case& c : cases) EXPECT_EQ(forms.ParseDateTime(c.text), c.date) << '"' << c.text << '"';
 }
 
+TEST(TextForms, ReadsAndWritesDatesInTheOrderGiven) {
+  const struct {
+    TextForms forms;
+    DateOrder order;
+    const char* text;  // how 5 March 2026 is written, and read back
+  } cases[] = {
+      {SpanishForms(), DateOrder::DayMonthYear, "05/03/2026"},
+      {SpanishForms(), DateOrder::MonthDayYear, "03/05/2026"},
+      {TextForms(), DateOrder::DayMonthYear, "05/03/2026"},
+      {TextForms(), DateOrder::YearMonthDay, "2026-03-05"},
+      // A locale's own pattern in the order asked for keeps its separators.
+      {TextForms(",", "%d.%m.%Y", "%H:%M:%S"), DateOrder::DayMonthYear, "05.03.2026"},
+  };
+  for (const auto& c : cases) {
+    const TextForms forms = c.forms.WithDateOrder(c.order);
+    EXPECT_EQ(forms.Order(), c.order) << c.text;
+    EXPECT_EQ(forms.FormatDateTime(Date(2026, 3, 5)), c.text);
+    EXPECT_EQ(forms.ParseDateTime(c.text), Date(2026, 3, 5)) << c.text;
+  }
+  EXPECT_EQ(DateOrderFromCode("dma"), DateOrder::DayMonthYear);
+  EXPECT_EQ(DateOrderFromCode("AMD"), DateOrder::YearMonthDay);
+  for (const char* code : {"", "DM", "DMAA", "día"}) EXPECT_EQ(DateOrderFromCode(code), std::nullopt) << code;
+}
+
 TEST(TextForms, TakesTheEnvironmentsLocaleOrTheCLocale) {
   const char* saved = std::getenv("LC_ALL");
   std::string restore = saved ? saved : "";
