@@ -248,8 +248,10 @@ void TWizardWindow::ShowBusy(const std::string& text) {
     return;
   }
   lblBusy->setText(FromUtf8(text));
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  // Painted now: what follows holds the event loop until it is done.
+  // The arrow stays beside the hourglass: the window still answers meanwhile (Cancelar
+  // leaves a login).
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  // Painted now, before the work begins.
   lblBusy->repaint();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -358,13 +358,14 @@ TEST_F(WindowTest, ThePreviewBoxAndItsSummary) {
   EXPECT_FALSE(window->Wizard().PreviewRequested());
 }
 
-// While the login runs, page two says where it connects and the cursor shows the wait.
+// While the login runs, page two says where it connects and the cursor shows the wait,
+// with the arrow that says the window still answers.
 TEST_F(WindowTest, ConnectingIsShownUntilItIsOver) {
   Click("BtNext");
   window->ShowBusy("Conectando a 127.0.0.1,55439…");
   EXPECT_EQ(Text("lblBusy"), "Conectando a 127.0.0.1,55439…");
   ASSERT_NE(QApplication::overrideCursor(), nullptr);
-  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
   Screenshot("2-SecondStep-connecting");
   window->ShowBusy("");
   EXPECT_EQ(Text("lblBusy"), "");
