@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "Tools/Settings.h"
 #include "app/UCatalogueCategoryItem.h"
@@ -51,6 +53,12 @@ std::optional<std::string> UnreadableFile(const std::string& file) {
   return std::nullopt;
 }
 
+// How often a wait for the login lets the window handle its events.
+constexpr std::chrono::milliseconds LoginPoll(20);
+
+// What Cancelar and the window's close box ask during a run.
+constexpr const char* AskStop = "¿Detener la importación?";
+
 // The view's busy status for as long as the object lives.
 class BusyStatus {
 public:
@@ -85,6 +93,7 @@ void TFrmWizard::HandleEvent(const std::function<void()>& handler) {
     std::string text = error.what();
     if (text.empty() || text.back() != '.') text += '.';
     view_.ShowError(text);
+    if (const auto control = FocusAfterError()) view_.FocusControl(*control);
   }
 }
 
@@ -200,6 +209,14 @@ Control TFrmWizard::FirstField() const {
   }
 }
 
+// The box hands the keyboard back to where it was before, often Cancelar, where Next's own
+// disabling left it, and a press of Space there would close the wizard. Siguiente tries
+// again where it leads on; elsewhere the page's own starting place.
+std::optional<Control> TFrmWizard::FocusAfterError() const {
+  if (Importing || connecting_ || closed_) return std::nullopt;
+  return pageIndex_ == 1 || pageIndex_ == 2 ? Control::BtNext : FirstField();
+}
+
 void TFrmWizard::RefuseEntry(const std::string& message, Control entry) {
   view_.ShowError(message);
   view_.FocusControl(entry);
@@ -208,6 +225,7 @@ void TFrmWizard::RefuseEntry(const std::string& message, Control entry) {
 std::string TFrmWizard::Trimmed(Control control) const { return TrimControls(view_.GetText(control)); }
 
 void TFrmWizard::BtNextClick() {
+  if (connecting_) return;
   if (pageIndex_ == 1) {
     const std::string engine = view_.GetText(Control::dxPickEditEngine);
     if (engine != "SQL") {
@@ -232,8 +250,7 @@ void TFrmWizard::BtNextClick() {
       }
     }
     ConnectionString = BuildConnectionString(engine);
-    const BusyStatus busy(view_, "Conectando a " + Trimmed(Control::dxEditServer) + "…");
-    ConnectTo(engine);
+    if (!ConnectTo(engine)) return;
     dtsProject = TCatalogueProjects::Instance().GetProjects();
     view_.ProjectsChanged(ReadProjectRows(dtsProject.rows));
   } else if (pageIndex_ == 2) {
@@ -259,16 +276,69 @@ void TFrmWizard::BtNextClick() {
     view_.SetEnabled(Control::BtBack, false);
     view_.SetEnabled(Control::BtNext, false);
     ImportarDatosExcel();
-    // After a preview the page stays, for the real run.
-    if (preview) return;
+    // After a preview, or a run the user stopped, the page stays for the next run.
+    if (preview || stopAsked_) return;
   }
   if (!Importing) {
     SetPageIndex(pageIndex_ + 1);
   }
 }
 
-void TFrmWizard::ConnectTo(const std::string& engine) {
-  ConnectManager(TDBManager::Instance(), ConnectionString, engine, Trimmed(Control::dxEditServer));
+// The login may wait for the server up to the login timeout. It runs on a thread of its
+// own while this one keeps the window's events going, so that Cancelar or the close box
+// can leave it; Atras and Siguiente wait meanwhile. The manager is touched here only, once
+// the login is over.
+bool TFrmWizard::ConnectTo(const std::string& engine) {
+  bool connected = false;
+  {
+    view_.SetEnabled(Control::BtBack, false);
+    view_.SetEnabled(Control::BtNext, false);
+    connecting_ = true;
+    loginCancelled_ = false;
+    struct Over {
+      TFrmWizard& wizard;
+      ~Over() {
+        wizard.connecting_ = false;
+        wizard.view_.SetEnabled(Control::BtBack, true);
+        wizard.view_.SetEnabled(Control::BtNext, true);
+      }
+    } over{*this};
+    connected = LogIn(engine);
+  }
+  // Siguiente was disabled under the keyboard, which moved it to Cancelar.
+  if (!connected && !closed_) view_.FocusControl(Control::BtNext);
+  return connected;
+}
+
+bool TFrmWizard::LogIn(const std::string& engine) {
+  auto& manager = TDBManager::Instance();
+  const std::string server = Trimmed(Control::dxEditServer);
+  const BusyStatus busy(view_, "Conectando a " + server + "…");
+  std::shared_ptr<TDBConnection> connection;
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    connection = manager.NewConnection(ConnectionString, engine);
+  } catch (const DatabaseError& error) {
+    throw LoginFailure(error, server, manager.LoginTimeout(), std::chrono::steady_clock::now() - started);
+  }
+  if (!connection) {
+    manager.Use(nullptr, engine);
+    return true;
+  }
+  // Left by the user, the attempt is abandoned as it goes: a connection it opens later is
+  // closed unused.
+  TLoginAttempt login(std::move(connection));
+  for (;;) {
+    if (loginCancelled_ || closed_) return false;
+    if (login.WaitFor(LoginPoll)) break;
+    view_.ProcessMessages();
+  }
+  try {
+    manager.Use(login.Take(), engine);
+  } catch (const DatabaseError& error) {
+    throw LoginFailure(error, server, manager.LoginTimeout(), std::chrono::steady_clock::now() - started);
+  }
+  return true;
 }
 
 std::string TFrmWizard::BuildConnectionString(const std::string& engine) const {
@@ -278,9 +348,21 @@ std::string TFrmWizard::BuildConnectionString(const std::string& engine) const {
 
 void TFrmWizard::BtBackClick() { SetPageIndex(pageIndex_ - 1); }
 
-void TFrmWizard::BtCancelClick() { view_.CloseWindow(); }
+void TFrmWizard::BtCancelClick() {
+  if (connecting_) {
+    loginCancelled_ = true;
+    return;
+  }
+  // During a run Cancelar stops the run, not the program: the outcome is shown and the
+  // wizard stays for another run. The close box is the way out.
+  if (Importing) {
+    if (view_.AskYesNo(AskStop)) stopAsked_ = true;
+    return;
+  }
+  view_.CloseWindow();
+}
 
-bool TFrmWizard::FormCloseQuery() { return !Importing || view_.AskYesNo("¿Detener la importación?"); }
+bool TFrmWizard::FormCloseQuery() { return !Importing || view_.AskYesNo(AskStop); }
 
 void TFrmWizard::BtFinalizeClick() { view_.CloseWindow(); }
 

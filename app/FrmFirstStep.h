@@ -65,7 +65,8 @@ public:
   // Event handlers the window calls.
   void FormCreate();
   void FormClose();
-  // Whether the window may close now: during a run the user is asked first.
+  // Whether the window may close now: during a run the user is asked first, and a yes
+  // stops the run after the row in hand as the window closes.
   bool FormCloseQuery();
   // The program was asked to stop (by the signal named): the window closes as FormClose
   // does, and a run in progress stops after the row in hand with a log line naming it.
@@ -79,6 +80,9 @@ public:
   void NotebookStepsPageChanged();
   void BtBackClick();
   void BtNextClick();
+  // Cancelar: during a login it walks away from it, during a run it asks whether to stop
+  // the run (which then ends after the row in hand, its outcome shown); otherwise it
+  // closes the window.
   void BtCancelClick();
   void BtFinalizeClick();
   void dxPickEditEngineChange();
@@ -169,18 +173,26 @@ private:
   // Report lines for the rows after the record given, which the run did not reach.
   void ReportRowsNotRead(int lastHandledRecord);
   void Reconnect();
-  void StopClosedRun(int handledRows, int dataRows);
+  // The run yielded and was asked to stop, by the window's closing or by Cancelar.
+  void StopRun(int handledRows, int dataRows);
+  bool StopWanted() const { return closed_ || stopAsked_; }
   void ReleaseImportLock();
   void EndRun();
-  // The project, the category, the kind of run and the page's buttons free again.
+  // The project, the category, the kind of run and the page's buttons free again, the
+  // keyboard on Siguiente for the next run.
   void LetChooseAgain();
   void ReleaseAfterError(const std::exception& error);
   Control FirstField() const;
+  // Where the keyboard goes once an error box is closed; none while a run or a login is
+  // under way.
+  std::optional<Control> FocusAfterError() const;
   void ShowOutcome();
   // An error box about an entry, the focus then on that entry.
   void RefuseEntry(const std::string& message, Control entry);
-  // Connects with ConnectionString; a failure names the server in the text it raises.
-  void ConnectTo(const std::string& engine);
+  // Connects with ConnectionString, the window's events handled while the login runs; a
+  // failure names the server in the text it raises. False when the user walked away.
+  bool ConnectTo(const std::string& engine);
+  bool LogIn(const std::string& engine);
   std::string BuildConnectionString(const std::string& engine) const;
   std::string Trimmed(Control control) const;
 
@@ -191,6 +203,11 @@ private:
   bool closed_ = false;
   // The signal that closed it, when one did; the run log names it.
   std::string stopSignal_;
+  // Set by Cancelar (and a yes) during a run: the run stops after the row in hand.
+  bool stopAsked_ = false;
+  // Set while Next on page two waits for the login, and by Cancelar meanwhile.
+  bool connecting_ = false;
+  bool loginCancelled_ = false;
 
   std::unique_ptr<Workbook> ExcelApp;
   std::string ConnectionString;

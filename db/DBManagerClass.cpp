@@ -35,21 +35,29 @@ void TDBManager::Release() { SingleInstance().reset(); }
 void TDBManager::Connect(const std::string& connectionString, const std::string& engine) {
   Engine = engine;
   Language = LoadLanguage();
+  auto connection = NewConnection(connectionString, engine);
+  if (!connection) return;
+  // Current from here on, also when its login fails.
+  Connection = connection;
+  connection->Open();
+}
+
+std::shared_ptr<TDBConnection> TDBManager::NewConnection(const std::string& connectionString,
+                                                         const std::string& engine) const {
   if (engine == "SQL") {
     auto connection = std::make_shared<TDBConnection>(TEngineKind::SqlServer);
-    Connection = connection;
     connection->SetLoginPrompt(false);
     connection->SetConnectString(connectionString);
     connection->SetSavings(savings_);
     connection->SetDriverName(ChooseOdbcDriver(TEngineKind::SqlServer, settingsFolder_));
     connection->SetExtraAttributes(ReadSetting(settingsFolder_, "ODBC", "SQLAttributes"));
     connection->SetLoginTimeout(LoginTimeout());
-    connection->Open();
-  } else if (engine == "ORACLE") {
+    return connection;
+  }
+  if (engine == "ORACLE") {
     // Fails here, before any session exists, without user, password and server.
     const auto login = ParseOracleConnectionString(connectionString);
     auto connection = std::make_shared<TDBConnection>(TEngineKind::Oracle);
-    Connection = connection;
     connection->SetLoginPrompt(false);
     connection->SetConnectString(connectionString);
     connection->SetAutoCommit(true);
@@ -58,8 +66,15 @@ void TDBManager::Connect(const std::string& connectionString, const std::string&
     connection->SetDriverName(ChooseOdbcDriver(TEngineKind::Oracle, settingsFolder_));
     connection->SetExtraAttributes(ReadSetting(settingsFolder_, "ODBC", "ORACLEAttributes"));
     connection->SetLoginTimeout(LoginTimeout());
-    connection->Open();
+    return connection;
   }
+  return nullptr;
+}
+
+void TDBManager::Use(std::shared_ptr<TDBConnection> connection, const std::string& engine) {
+  Engine = engine;
+  Language = LoadLanguage();
+  if (connection) Connection = std::move(connection);
 }
 
 int TDBManager::LoginTimeout() const {

@@ -35,6 +35,13 @@ public:
   // "SQL", "user/password@server" for "ORACLE" (see ConnectionStrings.h). Raises
   // DatabaseError with the driver's text on failure; never shows the password.
   void Connect(const std::string& connectionString, const std::string& engine);
+  // The connection Connect would open, set up the same way but not yet opened, so that its
+  // login (TDBConnection::Open) can run on another thread; none for an engine other than
+  // "SQL" and "ORACLE". Raises what Connect raises before a session exists.
+  std::shared_ptr<TDBConnection> NewConnection(const std::string& connectionString, const std::string& engine) const;
+  // Makes a connection made by NewConnection, opened since, the current one, as Connect
+  // does once its login succeeds; without one only the engine changes.
+  void Use(std::shared_ptr<TDBConnection> connection, const std::string& engine);
   void Disconnect();
   std::string GetLanguage() const { return Language; }
 

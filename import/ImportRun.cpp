@@ -118,6 +118,7 @@ void TFrmWizard::ImportarDatosExcel() {
 void TFrmWizard::RunImport() {
   summary_ = {};
   currentRecord_ = 0;
+  stopAsked_ = false;
   preview_ = previewRequested_ ? std::make_shared<TPreview>(summary_) : nullptr;
   StartReport();
   const TRoundTripSavings savings = TDBManager::Instance().RoundTripSavings();
@@ -150,8 +151,8 @@ void TFrmWizard::RunImport() {
   const int columnCount = sheet.CurrentRegion().columns;
   for (int column = LastFixedColumn + 1; column <= columnCount; ++column) {
     DefineAdditionalField(sheet.Text(1, column), sheet.Text(2, column));
-    if (closed_) {
-      StopClosedRun(0, dataRows);
+    if (StopWanted()) {
+      StopRun(0, dataRows);
       return;
     }
   }
@@ -203,25 +204,40 @@ void TFrmWizard::RunImport() {
     }
     view_.SetProgressPosition(row - 2);
     view_.ProcessMessages();
-    if (closed_) {
-      StopClosedRun(row - 2, dataRows);
+    if (StopWanted()) {
+      StopRun(row - 2, dataRows);
       return;
     }
   }
   EndRun();
 }
 
-// The window was closed (or a signal asked to stop) while the run yielded: it stops where
-// it stands, cleanly, without the closing question.
-void TFrmWizard::StopClosedRun(int handledRows, int dataRows) {
+// The run yielded and was asked to stop: it stops where it stands, cleanly, without the
+// closing question. The window was closed (or a signal asked to stop): the log closes with
+// it. Cancelar asked: the outcome so far is shown and the wizard stays for another run, as
+// after a run an error ended.
+void TFrmWizard::StopRun(int handledRows, int dataRows) {
   ReleaseImportLock();
-  SaveError(stopSignal_.empty() ? runlog::Format(runlog::Stopped, handledRows, dataRows)
-                                : runlog::Format(runlog::StoppedBySignal, stopSignal_, handledRows, dataRows));
+  if (!closed_) {
+    SaveError(runlog::Format(runlog::StoppedByUser, handledRows, dataRows));
+  } else if (stopSignal_.empty()) {
+    SaveError(runlog::Format(runlog::Stopped, handledRows, dataRows));
+  } else {
+    SaveError(runlog::Format(runlog::StoppedBySignal, stopSignal_, handledRows, dataRows));
+  }
   ReportRowsNotRead(handledRows);
   preview_.reset();
   ExcelApp.reset();
   Importing = false;
-  LogFile.Close();
+  if (closed_) {
+    LogFile.Close();
+    return;
+  }
+  // The log is complete on disk for "Abrir registro".
+  WriteOutLog();
+  view_.SetVisible(Control::pnlExecute, false);
+  ShowOutcome();
+  LetChooseAgain();
 }
 
 void TFrmWizard::Reconnect() {
@@ -280,6 +296,8 @@ void TFrmWizard::LetChooseAgain() {
   view_.SetEnabled(Control::cbPreview, true);
   view_.SetEnabled(Control::BtBack, true);
   view_.SetEnabled(Control::BtNext, true);
+  // Next was disabled under the keyboard at the run's start, which moved it to Cancelar.
+  view_.FocusControl(Control::BtNext);
 }
 
 // Every run has a report: the one handed for it, else one beside its run log.

@@ -30,6 +30,7 @@ inline constexpr const char* InterruptedAtStart = "Proceso interrumpido: %s";
 inline constexpr const char* Stopped =
     "Proceso detenido al cerrar la ventana, después del registro %d de %d";
 inline constexpr const char* StoppedBySignal = "Proceso detenido por la señal %s, después del registro %d de %d";
+inline constexpr const char* StoppedByUser = "Proceso detenido por el usuario, después del registro %d de %d";
 
 // What a preview logs in place of the writes it does not send.
 inline constexpr const char* PreviewStarted = "Solo revisión: no se guarda nada en la base de datos";

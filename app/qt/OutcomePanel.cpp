@@ -1,10 +1,8 @@
 #include "app/qt/OutcomePanel.h"
 
-#include <QDesktopServices>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 
 namespace quorvix {
 
@@ -56,11 +54,14 @@ TOutcomePanel::TOutcomePanel(QWidget* parent) : QFrame(parent) {
   });
   open_ = new QPushButton(QStringLiteral("Abrir registro"), this);
   open_->setObjectName(QStringLiteral("btOpenLog"));
-  connect(open_, &QPushButton::clicked, this,
-          [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(logPath_)); });
+  connect(open_, &QPushButton::clicked, this, [this] {
+    if (openLog_) openLog_(logPath_);
+  });
 }
 
 void TOutcomePanel::OnSaveReport(std::function<void()> save) { save_ = std::move(save); }
+
+void TOutcomePanel::OnOpenLog(std::function<void(const QString&)> open) { openLog_ = std::move(open); }
 
 void TOutcomePanel::Show(const TImportSummary& s, const QString& logPath, bool reportSaved) {
   logPath_ = logPath;

@@ -19,6 +19,8 @@ public:
 
   // Called when "Guardar informe…" is pressed.
   void OnSaveReport(std::function<void()> save);
+  // Called with the log's path when "Abrir registro" is pressed.
+  void OnOpenLog(std::function<void(const QString&)> open);
   void Show(const TImportSummary& summary, const QString& logPath, bool reportSaved);
 
 private:
@@ -28,6 +30,7 @@ private:
   QPushButton* open_ = nullptr;
   QString logPath_;
   std::function<void()> save_;
+  std::function<void(const QString&)> openLog_;
 };
 
 }  // namespace quorvix

@@ -1,15 +1,20 @@
 #include "app/qt/WindowDialogs.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
+#include <QUrl>
 
 namespace quorvix {
 
 void TWindowDialogs::ShowError(QWidget* parent, const QString& text) {
   QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, parent);
   box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+  // A path or a server named in the text can be copied from it.
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse);
   box.exec();
 }
 
@@ -33,12 +38,24 @@ std::optional<QString> TWindowDialogs::SaveFile(QWidget* parent, const QString& 
   return dialog.selectedFiles().constFirst();
 }
 
-bool TWindowDialogs::AskYesNo(QWidget* parent, const QString& text) {
+bool TWindowDialogs::AskYesNo(QWidget* parent, const QString& text, const QRect& keepInView) {
   QMessageBox box(QMessageBox::Information, QStringLiteral("Información"), text,
                   QMessageBox::Yes | QMessageBox::No, parent);
   box.button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
   box.button(QMessageBox::No)->setText(QStringLiteral("No"));
   box.setDefaultButton(QMessageBox::Yes);
+  if (parent != nullptr && !keepInView.isEmpty() && parent->screen() != nullptr) {
+    // The box lays itself out when shown; shown once, its size is known and it is moved
+    // there. Its frame is taken to be the parent's. Modal from the start, as exec would
+    // make it, since a box already shown keeps the modality it was shown with.
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    const QSize frame = parent->window()->frameGeometry().size() - parent->window()->size();
+    if (const auto place = PlaceClearOf(box.size() + frame, keepInView, parent->window()->frameGeometry(),
+                                        parent->screen()->availableGeometry())) {
+      box.move(*place);
+    }
+  }
   return box.exec() == QMessageBox::Yes;
 }
 
@@ -54,6 +71,26 @@ std::optional<QString> TWindowDialogs::OpenFile(QWidget* parent, const QString& 
     return std::nullopt;
   }
   return dialog.selectedFiles().constFirst();
+}
+
+bool TWindowDialogs::OpenWithDesktop(const QString& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+std::optional<QPoint> PlaceClearOf(const QSize& box, const QRect& keepInView, const QRect& window,
+                                   const QRect& screen) {
+  constexpr int Gap = 8;
+  const int centredX = keepInView.center().x() - box.width() / 2;
+  const QPoint places[] = {
+      {centredX, keepInView.bottom() + 1 + Gap},
+      {window.right() + 1 + Gap, keepInView.top()},
+      {window.left() - Gap - box.width(), keepInView.top()},
+      {centredX, keepInView.top() - Gap - box.height()},
+  };
+  for (const QPoint& place : places) {
+    if (screen.contains(QRect(place, box))) return place;
+  }
+  return std::nullopt;
 }
 
 QString QtNameFilters(const QString& filter) {

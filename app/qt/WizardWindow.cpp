@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,6 +60,7 @@ TWizardWindow::TWizardWindow(TWizardEnvironment environment, std::unique_ptr<TWi
   connect(cbPreview, &QCheckBox::toggled, this, [this](bool on) { wizard_->SetPreview(on); });
   for (auto* panel : {pnlOutcome, pnlFinalOutcome}) {
     panel->OnSaveReport([this] { Dispatch(&TFrmWizard::BtSaveReportClick); });
+    panel->OnOpenLog([this](const QString& path) { OpenLog(path); });
   }
   cxelCBProject->OnChosen([this](int row) { wizard_->HandleEvent([&] { wizard_->ChooseProject(row); }); });
   dbltvCategory->OnChosen([this](int row) { wizard_->HandleEvent([&] { wizard_->ChooseCategory(row); }); });
@@ -71,6 +73,13 @@ TWizardWindow::~TWizardWindow() = default;
 
 void TWizardWindow::Dispatch(void (TFrmWizard::*handler)()) {
   wizard_->HandleEvent([&] { (wizard_.get()->*handler)(); });
+}
+
+void TWizardWindow::OpenLog(const QString& path) {
+  if (dialogs_->OpenWithDesktop(path)) return;
+  dialogs_->ShowError(this, QStringLiteral("No se pudo abrir el registro con un visor del escritorio. "
+                                           "Ábralo desde su carpeta; el registro es:\n%1")
+                                .arg(QDir::toNativeSeparators(path)));
 }
 
 void TWizardWindow::CentreOnScreen() {
@@ -190,7 +199,19 @@ void TWizardWindow::ShowPage(int index) {
 
 void TWizardWindow::ShowError(const std::string& text) { dialogs_->ShowError(this, FromUtf8(text)); }
 
-bool TWizardWindow::AskYesNo(const std::string& text) { return dialogs_->AskYesNo(this, FromUtf8(text)); }
+// The question leaves in view the panel it is about: what the run did (the closing
+// question), or how far it has gone (stopping it).
+bool TWizardWindow::AskYesNo(const std::string& text) {
+  QRect keepInView;
+  const QWidget* const panels[] = {pnlOutcome, pnlFinalOutcome, pnlExecute};
+  for (const QWidget* panel : panels) {
+    if (panel->isVisible()) {
+      keepInView = QRect(panel->mapToGlobal(QPoint(0, 0)), panel->size());
+      break;
+    }
+  }
+  return dialogs_->AskYesNo(this, FromUtf8(text), keepInView);
+}
 
 std::optional<std::string> TWizardWindow::OpenFileDialog(const std::string& filter,
                                                          const std::string& defaultExtension) {
@@ -227,8 +248,10 @@ void TWizardWindow::ShowBusy(const std::string& text) {
     return;
   }
   lblBusy->setText(FromUtf8(text));
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  // Painted now: what follows holds the event loop until it is done.
+  // The arrow stays beside the hourglass: the window still answers meanwhile (Cancelar
+  // leaves a login).
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  // Painted now, before the work begins.
   lblBusy->repaint();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

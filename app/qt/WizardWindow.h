@@ -82,6 +82,8 @@ private:
   void SetFocusOrder();
   void CentreOnScreen();
   void Dispatch(void (TFrmWizard::*handler)());
+  // "Abrir registro": the log in the desktop's viewer, or a box that says where it is.
+  void OpenLog(const QString& path);
   QWidget* Widget(Control control) const;
 
   std::unique_ptr<TWindowDialogs> dialogs_;

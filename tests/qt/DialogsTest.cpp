@@ -96,6 +96,35 @@ TEST(DialogsTest, QuestionBoxAnswersYesOrNo) {
   }
 }
 
+struct PlaceCase {
+  const char* what;
+  QRect screen;
+  std::optional<QPoint> place;
+};
+
+// A 300 by 120 box and a 426 by 372 window whose panel (0, 168, 426, 124 within it) must
+// stay in view, on screens of several sizes.
+TEST(PlaceClearOfTest, UnderThePanelElseBesideTheWindowElseAboveThePanel) {
+  const QSize box(300, 120);
+  const PlaceCase cases[] = {
+      {"under the panel", {0, 0, 800, 600}, QPoint(62, 400)},
+      {"right of the window", {0, 0, 1000, 420}, QPoint(434, 268)},
+      {"left of the window", {-400, 0, 826, 420}, QPoint(-308, 268)},
+      {"above the panel", {0, 0, 426, 420}, QPoint(62, 140)},
+      {"nowhere", {0, 150, 426, 260}, std::nullopt},
+  };
+  const QRect window(0, 100, 426, 372);
+  const QRect panel(0, 268, 426, 124);
+  for (const PlaceCase& c : cases) {
+    const auto place = PlaceClearOf(box, panel, window, c.screen);
+    EXPECT_EQ(place, c.place) << c.what;
+    if (place) {
+      EXPECT_FALSE(QRect(*place, box).intersects(panel)) << c.what;
+      EXPECT_TRUE(c.screen.contains(QRect(*place, box))) << c.what;
+    }
+  }
+}
+
 TEST(DialogsTest, FileDialogOffersTheFilterAndGivesTheChosenPath) {
   Application();
   QTemporaryDir folder;

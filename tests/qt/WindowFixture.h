@@ -25,6 +25,11 @@ struct DialogScript {
   std::vector<QString> fileFolders;
   std::vector<std::string> infos;
   std::optional<QString> saveAs;
+  // Where each question was to leave the window in view (screen coordinates).
+  std::vector<QRect> questionsKeepInView;
+  // Whether the desktop has a viewer for the log, and the files it was asked to open.
+  bool viewerOpens = true;
+  std::vector<QString> opened;
 };
 
 class ScriptedDialogs : public TWindowDialogs {
@@ -34,8 +39,9 @@ public:
   void ShowError(QWidget*, const QString& text) override { script_.errors.push_back(text.toStdString()); }
   void ShowInfo(QWidget*, const QString& text) override { script_.infos.push_back(text.toStdString()); }
   std::optional<QString> SaveFile(QWidget*, const QString&, const QString&) override { return script_.saveAs; }
-  bool AskYesNo(QWidget*, const QString& text) override {
+  bool AskYesNo(QWidget*, const QString& text, const QRect& keepInView) override {
     script_.questions.push_back(text.toStdString());
+    script_.questionsKeepInView.push_back(keepInView);
     if (script_.answers.empty()) {
       ADD_FAILURE() << "unexpected question: " << text.toStdString();
       return false;
@@ -49,6 +55,10 @@ public:
     script_.fileRequests.emplace_back(filter, extension);
     script_.fileFolders.push_back(folder);
     return script_.file;
+  }
+  bool OpenWithDesktop(const QString& path) override {
+    script_.opened.push_back(path);
+    return script_.viewerOpens;
   }
 
 private:

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QFrame>
 #include <QTimer>
 #include <QTreeView>
@@ -14,6 +15,7 @@
 #include "db/DBManagerClass.h"
 #include "support/DbSandbox.h"
 #include "support/Sandbox.h"
+#include "support/SilentServer.h"
 
 namespace quorvix {
 namespace {
@@ -46,6 +48,11 @@ protected:
   // Page two filled in as a user would, then Next.
   void Connect(const std::string& workbook, const QString& password = {}) {
     Click("BtNext");
+    FillPageTwo(workbook, password);
+    Click("BtNext");
+  }
+
+  void FillPageTwo(const std::string& workbook, const QString& password = {}) {
     const auto& s = db.Settings();
     ChooseEngine("SQL");
     Type("dxEditUserName", QString::fromStdString(s.user));
@@ -53,7 +60,12 @@ protected:
     Type("dxEditServer", QString::fromStdString(" " + s.host + "," + s.port + " "));
     Type("dxEditDataBase", QString::fromStdString(db.Name()));
     Type("btEditFileName", QString::fromStdString(Workbooks + "/" + workbook));
-    Click("BtNext");
+  }
+
+  // Where a widget is on the screen.
+  QRect OnScreen(const char* name) const {
+    const QWidget& widget = Find(name);
+    return {widget.mapToGlobal(QPoint(0, 0)), widget.size()};
   }
 
   TProjectChooser& Projects() { return Find<TProjectChooser>("cxelCBProject"); }
@@ -119,6 +131,8 @@ TEST_F(SandboxWindowTest, FullPassImportsIntoTheChosenCategoryAndEndsOnTheFinalP
   Click("BtNext");
   EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
   EXPECT_EQ(dialogs.questions, std::vector<std::string>({ImportMore}));
+  // The closing question leaves the run's figures in view.
+  EXPECT_EQ(dialogs.questionsKeepInView, std::vector<QRect>({OnScreen("pnlOutcome")}));
   EXPECT_EQ(window->Wizard().GetCategoryId(), 13);
   EXPECT_EQ(db.Scalar("SELECT fl_int_category_id || '/' || fl_int_project_id FROM ci_configuration_item "
                       "WHERE fl_str_name = 'PORTATIL-100'"),
@@ -202,7 +216,9 @@ TEST_F(SandboxWindowTest, FailedLoginIsShownWithoutThePasswordAndTheEntriesStay)
   EXPECT_EQ(Text("dxEditDataBase"), QString::fromStdString(db.Name()));
 }
 
-TEST_F(SandboxWindowTest, ClosingDuringARunStopsItAfterTheCurrentRow) {
+// Cancelar during a run asks first; a yes stops the run after the row in hand and shows
+// what it did on page three, where the next run can start.
+TEST_F(SandboxWindowTest, CancelarDuringARunStopsItAndShowsTheOutcome) {
   Connect("many.xlsx");
   ASSERT_EQ(Page(), 2);
   ChooseProject("Sede Central");
@@ -212,16 +228,122 @@ TEST_F(SandboxWindowTest, ClosingDuringARunStopsItAfterTheCurrentRow) {
   QTimer::singleShot(0, window.get(), [this] { Click("BtCancel"); });
   dialogs.answers = {true};
   Click("BtNext");
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(dialogs.questions, std::vector<std::string>({"¿Detener la importación?"}));
+  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+  EXPECT_FALSE(window->Wizard().IsImporting());
+  const int stored = std::stoi(db.Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'EQUIPO-%'"));
+  EXPECT_GE(stored, 1);
+  EXPECT_LT(stored, 650);
+
+  EXPECT_EQ(Page(), 2);
+  EXPECT_EQ(Text("lblStepCount"), "Paso 3  de 3");
+  EXPECT_FALSE(Shown("pnlExecute"));
+  ASSERT_TRUE(Find("pnlOutcome").isVisible());
+  EXPECT_TRUE(Text("lblOutcomeFigures").contains(QStringLiteral("<b>%1</b> guardadas").arg(stored)))
+      << Text("lblOutcomeFigures").toStdString();
+  for (const char* control : {"BtBack", "BtNext", "BtCancel", "cxelCBProject", "dbltvCategory", "cbPreview"}) {
+    EXPECT_TRUE(Enabled(control)) << control;
+  }
+  EXPECT_EQ(window->focusWidget(), &Find("BtNext"));
+  Screenshot("3-ThirdStep-stopped");
+  const std::string log = Log();
+  const auto stop = log.find("Proceso detenido por el usuario, después del registro ");
+  ASSERT_NE(stop, std::string::npos) << log;
+  EXPECT_NE(log.find(" de 652\r\n", stop), std::string::npos) << log;
+  EXPECT_EQ(log.find("Proceso finalizado"), std::string::npos);
+  EXPECT_EQ(log.find("al cerrar la ventana"), std::string::npos);
+
+  // Cancelar after the run closes the wizard, without asking.
+  Click("BtCancel");
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(dialogs.questions.size(), 1u);
+}
+
+// The close box during a run still ends the program: the run stops after the row in hand
+// and the window closes.
+TEST_F(SandboxWindowTest, ClosingTheWindowDuringARunStopsItAndCloses) {
+  Connect("many.xlsx");
+  ASSERT_EQ(Page(), 2);
+  ChooseProject("Sede Central");
+  ChooseCategory("Servidores");
+  QTimer::singleShot(0, window.get(), [this] { window->close(); });
+  dialogs.answers = {true};
+  Click("BtNext");
   EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(dialogs.questions, std::vector<std::string>({"¿Detener la importación?"}));
+  // The question left the run's progress in view.
+  EXPECT_EQ(dialogs.questionsKeepInView, std::vector<QRect>({OnScreen("pnlExecute")}));
   EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
   EXPECT_FALSE(window->Wizard().IsImporting());
   const int stored = std::stoi(db.Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_int_category_id = 13"));
   EXPECT_GE(stored, 1);
   EXPECT_LT(stored, 650);
   const std::string log = Log();
-  EXPECT_NE(log.find("Proceso iniciado"), std::string::npos);
+  EXPECT_NE(log.find("Proceso detenido al cerrar la ventana"), std::string::npos) << log;
   EXPECT_EQ(log.find("Proceso finalizado"), std::string::npos);
+}
+
+// Cancelar while the login waits for a server that never answers leaves it at once; the
+// page stays for another Next, which connects.
+TEST_F(SandboxWindowTest, CancelarLeavesALoginThatDoesNotAnswer) {
+  const test::SilentServer silent;
+  Click("BtNext");
+  FillPageTwo("full.xlsx");
+  Type("dxEditServer", QString::fromStdString(silent.Server()));
+  bool waited = false;
+  QTimer::singleShot(0, window.get(), [&] {
+    waited = !Enabled("BtNext") && !Enabled("BtBack") && Enabled("BtCancel") &&
+             Text("lblBusy") == QString::fromStdString("Conectando a " + silent.Server() + "…");
+    Screenshot("2-SecondStep-connecting-live");
+    Click("BtCancel");
+  });
+  Click("BtNext");
+  EXPECT_TRUE(waited);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+  EXPECT_EQ(Page(), 1);
+  EXPECT_EQ(Text("lblBusy"), "");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(Enabled("BtNext"));
+  EXPECT_TRUE(Enabled("BtBack"));
+  EXPECT_EQ(window->focusWidget(), &Find("BtNext"));
+  EXPECT_FALSE(window->Wizard().Connected());
+
+  FillPageTwo("full.xlsx");
+  Click("BtNext");
+  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+  EXPECT_EQ(Page(), 2);
+  EXPECT_EQ(Projects().RowCount(), 3);
+}
+
+// After a preview, and after a run an error ended, the keyboard is on Siguiente, not on
+// Cancelar, where a press of Space would close the wizard.
+TEST_F(SandboxWindowTest, AfterAPreviewOrAnErrorTheKeyboardIsOnSiguiente) {
+  Connect("full.xlsx");
+  ASSERT_EQ(Page(), 2);
+  ChooseProject("Sede Central");
+  ChooseCategory("Portátiles");
+  Find<QCheckBox>("cbPreview").click();
+  Find("BtNext").setFocus();
+  QTest::keyClick(&Find("BtNext"), Qt::Key_Return);
+  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+  EXPECT_EQ(Page(), 2);
+  EXPECT_EQ(window->focusWidget(), &Find("BtNext"));
+  Screenshot("3-ThirdStep-after-preview");
+
+  Click("BtBack");
+  Type("btEditFileName", QString::fromStdString(Workbooks + "/conversion_error.xlsx"));
+  Click("BtNext");
+  ASSERT_EQ(Page(), 2);
+  ChooseProject("Sede Central");
+  ChooseCategory("Portátiles");
+  Find<QCheckBox>("cbPreview").click();
+  Find("BtNext").setFocus();
+  QTest::keyClick(&Find("BtNext"), Qt::Key_Return);
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(Page(), 2);
+  EXPECT_EQ(window->focusWidget(), &Find("BtNext"));
 }
 
 }  // namespace

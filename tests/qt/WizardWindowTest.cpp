@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QTimer>
@@ -268,6 +269,63 @@ TEST_F(WindowTest, TheOutcomeOfARunIsShownWithItsLog) {
   window->SetVisible(Control::pnlExecute, false);
 }
 
+// "Abrir registro" hands the log to the desktop's viewer; when none opens, a box says so
+// and names the log's path.
+TEST_F(WindowTest, ALogNoViewerOpensIsNamedInABox) {
+  window->Wizard().SetPageIndex(2);
+  window->ShowOutcome(TImportSummary{}, "/var/log/quorvix/Quorvix.log");
+  Click("btOpenLog");
+  EXPECT_EQ(dialogs.opened, std::vector<QString>({"/var/log/quorvix/Quorvix.log"}));
+  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+
+  dialogs.viewerOpens = false;
+  Click("btOpenLog");
+  EXPECT_EQ(dialogs.opened.size(), 2u);
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(dialogs.errors[0], "No se pudo abrir el registro con un visor del escritorio. Ábralo desde su carpeta; "
+                               "el registro es:\n/var/log/quorvix/Quorvix.log");
+}
+
+// The closing question opens where it leaves the run's figures on page three readable.
+TEST(WindowQuestionTest, TheClosingQuestionLeavesTheFiguresInView) {
+  test::Application();
+  QTemporaryDir folder;
+  TWizardWindow window(TWizardEnvironment{folder.path().toStdString(), folder.path().toStdString()});
+  window.show();
+  window.Wizard().SetPageIndex(2);
+  TImportSummary summary;
+  summary.rowsRead = 650;
+  summary.stored = 640;
+  summary.namesTaken = 10;
+  window.ShowOutcome(summary, folder.filePath("Quorvix.log").toStdString());
+  const QWidget& panel = *window.findChild<QWidget*>("pnlOutcome");
+  const QRect figures(panel.mapToGlobal(QPoint(0, 0)), panel.size());
+  QRect box;
+  QPixmap picture;
+  WhenModalOpens([&](QWidget* modal) {
+    box = modal->frameGeometry();
+    // The window and the box as the screen shows them, for a person to look at.
+    const QRect both = window.frameGeometry().united(box);
+    picture = QPixmap(both.size());
+    picture.fill(Qt::darkGray);
+    QPainter painter(&picture);
+    painter.drawPixmap(window.geometry().topLeft() - both.topLeft(), window.grab());
+    painter.drawPixmap(modal->geometry().topLeft() - both.topLeft(), modal->grab());
+    painter.end();
+    auto* question = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(question, nullptr);
+    question->button(QMessageBox::No)->click();
+  });
+  EXPECT_FALSE(window.AskYesNo("Proceso finalizado. Desea cargar otro archivo?"));
+  ASSERT_FALSE(box.isEmpty());
+  EXPECT_FALSE(box.intersects(figures)) << "box " << box.x() << "," << box.y() << " " << box.width() << "x"
+                                        << box.height() << "; figures " << figures.y() << " to "
+                                        << figures.bottom();
+  const QDir screenshots(QStringLiteral(QUORVIX_SCREENSHOT_DIR));
+  screenshots.mkpath(QStringLiteral("."));
+  EXPECT_TRUE(picture.save(screenshots.filePath(QStringLiteral("3-ThirdStep-closing-question.png"))));
+}
+
 // "Solo revisar" on page three sets the kind of the next run; a preview's summary says
 // what a run would store and add, and the report of a run that had none cannot be saved.
 TEST_F(WindowTest, ThePreviewBoxAndItsSummary) {
@@ -300,13 +358,14 @@ TEST_F(WindowTest, ThePreviewBoxAndItsSummary) {
   EXPECT_FALSE(window->Wizard().PreviewRequested());
 }
 
-// While the login runs, page two says where it connects and the cursor shows the wait.
+// While the login runs, page two says where it connects and the cursor shows the wait,
+// with the arrow that says the window still answers.
 TEST_F(WindowTest, ConnectingIsShownUntilItIsOver) {
   Click("BtNext");
   window->ShowBusy("Conectando a 127.0.0.1,55439…");
   EXPECT_EQ(Text("lblBusy"), "Conectando a 127.0.0.1,55439…");
   ASSERT_NE(QApplication::overrideCursor(), nullptr);
-  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
   Screenshot("2-SecondStep-connecting");
   window->ShowBusy("");
   EXPECT_EQ(Text("lblBusy"), "");

@@ -1,6 +1,6 @@
 // The import run's edges: names taken, a sheet without rows, a run ended by a bad cell,
-// the closing question, closing the window mid-run, a name taken between the check and
-// the store, and the reconnections on Oracle.
+// the closing question, closing the window or Cancelar mid-run, a name taken between the
+// check and the store, and the reconnections on Oracle.
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
@@ -157,6 +157,8 @@ TEST(ImportEdges, ABadCellEndsTheRunAndTheSheetCanBeRunAgain) {
   EXPECT_TRUE(view.Enabled(Control::BtNext));
   EXPECT_TRUE(view.Enabled(Control::cxelCBProject));
   EXPECT_TRUE(view.questions.empty());
+  // Closed, the box leaves the keyboard on Next, for the corrected sheet.
+  EXPECT_EQ(view.focused, Control::BtNext);
   EXPECT_EQ(h.Db().Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'PORTATIL-20_'"), "1");
   // How the run ended is on disk already, with the window still open.
   std::ifstream onDisk(h.LogFolder() / "Quorvix.log", std::ios::binary);
@@ -274,6 +276,61 @@ TEST(ImportEdges, ClosingTheWindowBeforeTheRowsStopsWithoutTheQuestion) {
   EXPECT_EQ(h.CloseAndReadLog(),
             (Lines{"Proceso iniciado", "Fechas escritas como texto leídas en el orden día/mes/año (DMA)",
                    "Proceso detenido al cerrar la ventana, después del registro 0 de 4"}));
+}
+
+// Cancelar during a run asks first; a no lets the run go on, a yes stops it after the row
+// in hand, shows what it did and leaves the wizard on page three for another run, which
+// finds the stored rows already there.
+TEST(ImportEdges, CancelarStopsTheRunAndTheWizardStaysForAnother) {
+  WizardHarness h;
+  auto& view = h.View();
+  h.Connect("SQL", "many.xlsx");
+  h.Choose(1, 12);
+  view.answers = {false, true};
+  view.onYield = [&] {
+    const int stored = h.Wizard().Summary().stored;
+    if ((stored == 1 && view.questions.empty()) || (stored == 3 && view.questions.size() == 1)) {
+      h.Wizard().BtCancelClick();
+    }
+  };
+  h.ClickNext();
+  view.onYield = nullptr;
+  EXPECT_EQ(view.questions, Lines({"¿Detener la importación?", "¿Detener la importación?"}));
+  EXPECT_TRUE(view.errors.empty()) << view.errors.front();
+  EXPECT_FALSE(view.windowClosed);
+  EXPECT_FALSE(h.Wizard().IsImporting());
+  EXPECT_EQ(h.Wizard().PageIndex(), 2);
+  for (const Control control : {Control::BtBack, Control::BtNext, Control::BtCancel, Control::cxelCBProject,
+                                Control::dbltvCategory, Control::cbPreview}) {
+    EXPECT_TRUE(view.Enabled(control)) << static_cast<int>(control);
+  }
+  EXPECT_FALSE(view.Visible(Control::pnlExecute));
+  EXPECT_EQ(view.focused, Control::BtNext);
+  ASSERT_EQ(view.outcomes.size(), 1u);
+  EXPECT_EQ(view.outcomes[0].rowsRead, 3);
+  EXPECT_EQ(view.outcomes[0].stored, 3);
+  EXPECT_EQ(h.Db().Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'EQUIPO-%'"), "3");
+
+  // The log says who stopped it, on disk with the window still open; the report names
+  // every row the run did not reach.
+  std::ifstream log(h.LogFolder() / "Quorvix.log", std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(written.find("Proceso detenido por el usuario, después del registro 3 de 652\r\n"), std::string::npos)
+      << written;
+  EXPECT_EQ(written.find("Proceso finalizado"), std::string::npos);
+  std::ifstream report(h.LogFolder() / "Quorvix.csv", std::ios::binary);
+  std::string line;
+  int notRead = 0;
+  while (std::getline(report, line)) notRead += line.find(",no leído,") != std::string::npos ? 1 : 0;
+  EXPECT_EQ(notRead, 649);
+
+  // Another run: the three stored rows are already there (with the sheet's two taken
+  // names), the rest is stored.
+  h.RunImport(false);
+  EXPECT_TRUE(view.errors.empty()) << view.errors.front();
+  EXPECT_EQ(h.Wizard().PageIndex(), 3);
+  EXPECT_EQ(h.Wizard().Summary().namesTaken, 5);
+  EXPECT_EQ(h.Db().Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'EQUIPO-%'"), "650");
 }
 
 TEST(ImportEdges, ANameTakenBeforeTheStoreIsReportedWithoutFollowUps) {

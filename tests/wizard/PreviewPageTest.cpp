@@ -42,6 +42,8 @@ TEST(PreviewPage, APreviewKeepsThePageAndThenTheRunStores) {
                                 Control::BtNext}) {
     EXPECT_TRUE(h.View().Enabled(control)) << static_cast<int>(control);
   }
+  // The keyboard on Next, for the run itself.
+  EXPECT_EQ(h.View().focused, Control::BtNext);
   EXPECT_EQ(h.Db().Scalar(items), before);
   ASSERT_EQ(h.View().outcomes.size(), 1u);
   const TImportSummary preview = h.View().outcomes.back();

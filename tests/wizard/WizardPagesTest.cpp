@@ -125,6 +125,8 @@ TEST(WizardPages, AFailedConnectionIsShownAndThePageStays) {
   EXPECT_EQ(view.errors[0].find("secreto"), std::string::npos);
   EXPECT_EQ(h.Wizard().PageIndex(), 1);
   EXPECT_EQ(view.GetText(Control::dxEditPassword), "secreto");
+  // Closed, the box leaves the keyboard on Next, for another try.
+  EXPECT_EQ(view.focused, Control::BtNext);
 }
 
 // A server that takes the connection and never answers: after the login timeout the page
@@ -150,6 +152,70 @@ TEST(WizardPages, AServerThatDoesNotAnswerIsNamedAfterTheTimeout) {
   EXPECT_EQ(h.Wizard().PageIndex(), 1);
   // The wait is shown while it lasts, and over when the error comes.
   EXPECT_EQ(view.busyTexts, std::vector<std::string>({"Conectando a " + server + "…", ""}));
+}
+
+// Page two filled in for a server that takes the connection and never answers.
+void FillForSilentServer(WizardHarness& h, const SilentServer& silent) {
+  h.Wizard().BtNextClick();
+  h.View().Type(Control::dxEditUserName, "quorvix");
+  h.View().Type(Control::dxEditPassword, "secreto");
+  h.View().Type(Control::dxEditServer, silent.Server());
+  h.View().Type(Control::dxEditDataBase, "cmdb");
+  h.View().Type(Control::btEditFileName, WizardHarness::WorkbookPath("full.xlsx"));
+}
+
+// Cancelar while the login waits (up to the default 15 seconds here) leaves it at once:
+// page two stays without an error, ready for Next, and the next login connects.
+TEST(WizardPages, CancelarLeavesALoginThatDoesNotAnswer) {
+  const SilentServer silent;
+  WizardHarness h;
+  auto& view = h.View();
+  FillForSilentServer(h, silent);
+  int cancelledAt = 0;
+  view.onYield = [&] {
+    if (cancelledAt > 0) return;
+    // The window stays live while it waits, with Back and Next out of reach.
+    EXPECT_FALSE(view.Enabled(Control::BtNext));
+    EXPECT_FALSE(view.Enabled(Control::BtBack));
+    EXPECT_TRUE(view.Enabled(Control::BtCancel));
+    cancelledAt = view.yields;
+    h.Wizard().BtCancelClick();
+  };
+  h.ClickNext();
+  view.onYield = nullptr;
+  EXPECT_TRUE(view.errors.empty()) << view.errors.front();
+  EXPECT_EQ(view.yields, cancelledAt);
+  EXPECT_FALSE(view.windowClosed);
+  EXPECT_EQ(h.Wizard().PageIndex(), 1);
+  EXPECT_FALSE(h.Wizard().Connected());
+  EXPECT_EQ(view.busyTexts, std::vector<std::string>({"Conectando a " + silent.Server() + "…", ""}));
+  ExpectButtons(view, {true, true, true, false});
+  EXPECT_EQ(view.focused, Control::BtNext);
+
+  const auto& s = h.Db().Settings();
+  view.Type(Control::dxEditUserName, s.user);
+  view.Type(Control::dxEditPassword, s.password);
+  view.Type(Control::dxEditServer, s.host + "," + s.port);
+  view.Type(Control::dxEditDataBase, h.Db().Name());
+  h.ClickNext();
+  EXPECT_TRUE(view.errors.empty()) << view.errors.front();
+  EXPECT_EQ(h.Wizard().PageIndex(), 2);
+  EXPECT_TRUE(h.Wizard().Connected());
+  EXPECT_EQ(h.View().ShownProjects().size(), 3u);
+}
+
+// Closing the window while the login waits leaves the login too.
+TEST(WizardPages, ClosingTheWindowLeavesTheLogin) {
+  const SilentServer silent;
+  WizardHarness h;
+  auto& view = h.View();
+  FillForSilentServer(h, silent);
+  view.onYield = [&] { view.CloseWindow(); };
+  h.ClickNext();
+  EXPECT_TRUE(view.windowClosed);
+  EXPECT_TRUE(view.errors.empty()) << view.errors.front();
+  EXPECT_FALSE(h.Wizard().Connected());
+  EXPECT_EQ(view.yields, 1);
 }
 
 TEST(WizardPages, BackNextCategoryCheckAndFileDialog) {
