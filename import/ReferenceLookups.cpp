@@ -101,8 +101,10 @@ std::string TFrmWizard::ResolveCode(const std::string& text, TCatalogueKind kind
     if (codeValue) NoteAdded(CatalogueLabel(kind), text);
     view_.ProcessMessages();
   }
-  // A name the catalogue still lacks is asked again by the next row that has it.
-  if (codeValue && Cache().Enabled()) Cache().codes.Keep({kind, text}, *codeValue);
+  // A name the catalogue still lacks is asked again by the next row that has it, which
+  // may add it; in a catalogue the run never adds to (cost centres) nothing of the run can
+  // make it appear, and its absence is kept too.
+  if (Cache().Enabled() && (codeValue || insert == nullptr)) Cache().codes.Keep({kind, text}, codeValue.value_or(""));
   view_.ProcessMessages();
   return codeValue.value_or("");
 }

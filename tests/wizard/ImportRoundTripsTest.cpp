@@ -149,11 +149,12 @@ TEST_P(ImportRoundTrips, ALostConnectionEndsTheRunAndNothingIsStoredTwice) {
 struct Reads {
   std::map<std::string, int> counts;
   Rows stored;
+  int missingCostCenters = 0;
 };
 
-Reads RunRepeats(const char* engine, bool runCache) {
+Reads RunRepeats(const char* engine, bool runCache, const char* workbook = "repeats.xlsx") {
   WizardHarness h;
-  h.Connect(engine, "repeats.xlsx");
+  h.Connect(engine, workbook);
   h.Choose(1, 12);
   auto& manager = TDBManager::Instance();
   TRoundTripSavings savings = manager.RoundTripSavings();
@@ -166,6 +167,7 @@ Reads RunRepeats(const char* engine, bool runCache) {
   EXPECT_TRUE(h.View().errors.empty()) << h.View().errors.front();
 
   Reads reads;
+  reads.missingCostCenters = h.Wizard().Summary().missingCostCenters;
   for (const auto& statement : recorder->Statements()) {
     // A procedure by its name, a query by the first table it names.
     std::string key = statement.name;
@@ -211,6 +213,17 @@ TEST_P(ImportRoundTrips, NamesAndIdsThatRepeatAreReadOncePerRun) {
     ASSERT_TRUE(once.counts.count(write)) << write;
     EXPECT_EQ(once.counts.at(write), each.counts.at(write)) << write;
   }
+}
+
+// A cost centre the CMDB lacks is one no row of the run can add: it is asked for once,
+// and every row still reports it missing.
+TEST_P(ImportRoundTrips, ACostCentreNotFoundIsAskedForOncePerRun) {
+  Reads once = RunRepeats(GetParam(), true, "missing_cost_centre.xlsx");
+  Reads each = RunRepeats(GetParam(), false, "missing_cost_centre.xlsx");
+  EXPECT_EQ(once.counts["COST_CENTER"], 1);
+  EXPECT_EQ(each.counts["COST_CENTER"], 3);
+  EXPECT_EQ(once.missingCostCenters, 3);
+  EXPECT_EQ(each.missingCostCenters, 3);
 }
 
 }  // namespace

@@ -121,6 +121,12 @@ def repeats():
     sheet_with(rows).save(os.path.join(OUT, "repeats.xlsx"))
 
 
+def missing_cost_centre():
+    # A cost centre the CMDB does not have, on every row.
+    rows = [row(c3="PORTATIL-70%d" % i, c22="CC-900") for i in range(3)]
+    sheet_with(rows).save(os.path.join(OUT, "missing_cost_centre.xlsx"))
+
+
 def text_dates():
     # A responsibility date typed as text: which day it is depends on the order of the run.
     rows = [row(c3="PORTATIL-600", c16="05/03/2026")]
@@ -138,3 +144,4 @@ if __name__ == "__main__":
     refused()
     repeats()
     text_dates()
+    missing_cost_centre()
