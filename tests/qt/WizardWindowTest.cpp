@@ -249,7 +249,7 @@ TEST_F(WindowTest, TheOutcomeOfARunIsShownWithItsLog) {
       "<b>34</b> filas leídas: <b>31</b> guardadas, <b>3</b> ya existían, <b>0</b> rechazadas por la base de datos.")))
       << figures.toStdString();
   EXPECT_TRUE(figures.contains(QString::fromUtf8(
-      "No encontrados: <b>2</b> proveedores, <b>1</b> usuarios, <b>2</b> centros de costos.")))
+      "No encontrados: <b>2</b> proveedores, <b>1</b> usuario, <b>2</b> centros de costos.")))
       << figures.toStdString();
   EXPECT_EQ(Text("lblOutcomeLog"), "Registro: /var/log/quorvix/Quorvix.log");
   EXPECT_TRUE(Enabled("btOpenLog"));

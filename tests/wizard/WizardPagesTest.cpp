@@ -145,7 +145,7 @@ TEST(WizardPages, AServerThatDoesNotAnswerIsNamedAfterTheTimeout) {
   h.ClickNext();
   ASSERT_EQ(view.errors.size(), 1u);
   EXPECT_EQ(view.errors[0], "El servidor " + server +
-                                " no respondió en 1 segundos; compruebe el nombre y el puerto, y que el servidor "
+                                " no respondió en 1 segundo; compruebe el nombre y el puerto, y que el servidor "
                                 "esté en marcha.");
   EXPECT_EQ(h.Wizard().PageIndex(), 1);
   // The wait is shown while it lasts, and over when the error comes.
