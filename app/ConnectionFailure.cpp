@@ -37,7 +37,8 @@ bool TimedOut(const DatabaseError& error) {
 std::string ConnectionFailureText(const std::string& server, int timeoutSeconds, const DatabaseError& error) {
   if (TimedOut(error)) {
     return "El servidor " + server + " no respondió en " + std::to_string(timeoutSeconds) +
-           (timeoutSeconds == 1 ? " segundo" : " segundos") + "; compruebe el nombre y el puerto, y que el servidor esté en marcha";
+           (timeoutSeconds == 1 ? " segundo" : " segundos") +
+           "; compruebe el nombre y el puerto, y que el servidor esté en marcha";
   }
   const std::string driver = OneLine(error.what());
   return "No se pudo conectar con el servidor " + server + (driver.empty() ? std::string() : " (" + driver + ")");

@@ -31,7 +31,8 @@ std::string AsTyped(const std::string& option, const std::vector<std::string>& a
     const std::string rest = option.substr(1);
     for (const auto& word : arguments) {
       const std::string name = word.substr(0, word.find('='));
-      if (name.size() > option.size() && name[1] != '-' && name.ends_with(rest)) return name;
+      const bool cluster = name.size() > option.size() && name[0] == '-' && name[1] != '-';
+      if (cluster && name.ends_with(rest)) return name;
     }
   }
   return option;
@@ -63,7 +64,8 @@ std::string DescribeExtras(const CLI::App& app, const std::vector<std::string>& 
   }
   if (unexpected.empty()) return "los argumentos no son válidos.";
   const bool several = unexpected.size() > 1 || values > 1;
-  std::string text = std::string(several ? "no se esperaban " : "no se esperaba ") + ListInWords(unexpected, "ni") + ".";
+  std::string text =
+      std::string(several ? "no se esperaban " : "no se esperaba ") + ListInWords(unexpected, "ni") + ".";
 
   const auto known = KnownOptions(app);
   std::vector<std::string> suggestions;
