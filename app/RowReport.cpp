@@ -1,5 +1,8 @@
 #include "app/RowReport.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -10,11 +13,15 @@ namespace quorvix {
 
 namespace {
 
+constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
+
+[[noreturn]] void CannotCreate(const std::filesystem::path& path, int error) {
+  throw TReportError("no se puede crear el informe " + path.string() + ": " + std::strerror(error));
+}
+
 std::FILE* Create(const std::filesystem::path& path) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    throw TReportError("no se puede crear el informe " + path.string() + ": " + std::strerror(errno));
-  }
+  if (file == nullptr) CannotCreate(path, errno);
   return file;
 }
 
@@ -34,7 +41,23 @@ const char* OutcomeText(TRowOutcome outcome) {
 
 TRowReport::TRowReport(std::filesystem::path path, char separator)
     : path_(std::move(path)), separator_(separator), file_(Create(path_)) {
+  WriteBytes(ByteOrderMark);
   Write({std::begin(Header), std::end(Header)});
+}
+
+void TRowReport::CheckCreatable(const std::filesystem::path& path) {
+  // A file that is there is opened for writing without being emptied (nor waited on, were
+  // it a pipe); one that is not is made and removed again.
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor >= 0) {
+    ::close(descriptor);
+    return;
+  }
+  if (errno != ENOENT) CannotCreate(path, errno);
+  const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (made < 0) CannotCreate(path, errno);
+  ::close(made);
+  ::unlink(path.c_str());
 }
 
 void TRowReport::BeginRow(int sheetRow, int record, std::string name) {
@@ -63,10 +86,11 @@ void TRowReport::AddNotRead(int sheetRow, int record, const std::string& name) {
   Write({std::to_string(sheetRow), std::to_string(record), name, OutcomeText(TRowOutcome::NotRead), "", ""});
 }
 
+void TRowReport::Write(const std::vector<std::string>& fields) { WriteBytes(CsvLine(fields, separator_)); }
+
 // Each line goes to the disk's cache at once: a run that is killed keeps its lines.
-void TRowReport::Write(const std::vector<std::string>& fields) {
-  const std::string line = CsvLine(fields, separator_);
-  if (std::fwrite(line.data(), 1, line.size(), file_.get()) != line.size() || std::fflush(file_.get()) != 0) {
+void TRowReport::WriteBytes(std::string_view bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size() || std::fflush(file_.get()) != 0) {
     throw TReportError("no se pudo escribir el informe " + path_.string() + ": " + std::strerror(errno));
   }
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvix {
@@ -15,14 +16,19 @@ enum class TRowOutcome { Stored, WouldStore, AlreadyThere, Refused, Failed, NotR
 // The per-row report of a run: a CSV file with one line per data row (sheet row, record,
 // item name, outcome, the new item's id, the row's run-log messages), written line by
 // line as the run goes, so a run that dies leaves the rows it finished. Only the row in
-// hand is held in memory.
+// hand is held in memory. UTF-8 with a byte-order mark: spreadsheet programs read a CSV
+// file without one in the legacy code page.
 class TRowReport {
 public:
   static constexpr const char* Header[] = {"Fila", "Registro", "Nombre", "Resultado", "Id", "Mensajes"};
 
-  // Creates (or empties) the file and writes the header line. Raises TReportError
-  // naming the file when it cannot.
+  // Creates (or empties) the file and writes the byte-order mark and the header line.
+  // Raises TReportError naming the file when it cannot.
   TRowReport(std::filesystem::path path, char separator);
+
+  // Whether the file could be created, found without creating it or changing one that is
+  // there. Raises TReportError, worded as the constructor's, when it could not.
+  static void CheckCreatable(const std::filesystem::path& path);
 
   const std::filesystem::path& Path() const noexcept { return path_; }
 
@@ -36,6 +42,7 @@ public:
 
 private:
   void Write(const std::vector<std::string>& fields);
+  void WriteBytes(std::string_view bytes);
 
   std::filesystem::path path_;
   char separator_;

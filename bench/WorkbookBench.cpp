@@ -1,8 +1,9 @@
 // Reads every cell of a workbook's current region, value and text form, and reports the
 // speed and memory of it. Each workbook is read in a child process of its own, so that
-// its peak resident memory is its own.
+// its peak resident memory is its own. A workbook of a few cells is also opened again and
+// again, for what an open costs beyond the cells it reads.
 //
-//   quorvix_bench_workbook bench.xlsx bench.xls
+//   quorvix_bench_workbook bench.xlsx bench.xls small.xlsx small.xls
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +49,20 @@ std::size_t CellDataBytes(const quorvix::CellValue& value) {
   return 0;
 }
 
+constexpr std::size_t SmallWorkbookCells = 1000;
+
+void OpenAgain(const char* file, const quorvix::TextForms& forms) {
+  constexpr int Opens = 1000;
+  std::size_t held = 0;
+  double cpu0 = CpuSeconds();
+  Clock::time_point t0 = Clock::now();
+  for (int i = 0; i < Opens; ++i) held = quorvix::Workbook::Open(file, forms).ActiveSheet().MemoryBytes();
+  Clock::time_point t1 = Clock::now();
+  double cpu1 = CpuSeconds();
+  std::printf("  opened %d times: %.3f ms an open by wall clock, %.3f ms by CPU time; the sheet holds %zu bytes\n",
+              Opens, Seconds(t1 - t0) * 1e3 / Opens, (cpu1 - cpu0) * 1e3 / Opens, held);
+}
+
 int ReadOne(const char* file) {
   long baseline = PeakKilobytes();
   quorvix::TextForms forms(",", "%d/%m/%Y", "%H:%M:%S");
@@ -88,6 +103,7 @@ int ReadOne(const char* file) {
               static_cast<double>(peak) / 1024.0, held / 1048576.0, static_cast<double>(data) / 1048576.0,
               held / static_cast<double>(data));
   std::printf("  the sheet's cells and indexes: %.1f MB\n", static_cast<double>(sheet.MemoryBytes()) / 1048576.0);
+  if (cells < SmallWorkbookCells) OpenAgain(file, forms);
   return 0;
 }
 

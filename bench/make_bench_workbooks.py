@@ -2,7 +2,9 @@
 """Writes the benchmark's workbooks: 50,000 rows by 45 columns in the import's layout
 (codes, names, statuses, prices, three date columns, integers, additional fields), once as
 bench.xlsx (written directly, with shared strings as Excel writes them) and once as
-bench.xls (python3-xlwt). Usage: make_bench_workbooks.py OUTPUT_FOLDER
+bench.xls (python3-xlwt); and a workbook of three cells in each format (small.xlsx,
+small.xls), for what opening costs when there is next to nothing to read.
+Usage: make_bench_workbooks.py OUTPUT_FOLDER
 """
 import datetime
 import os
@@ -141,8 +143,23 @@ def write_xls(path):
     book.save(path)
 
 
+def write_small(folder):
+    """Three text cells, A1 to C1, in each format."""
+    import openpyxl
+    texts = ['Nombre', 'Marca', 'Precio']
+    book = openpyxl.Workbook()
+    book.active.append(texts)
+    book.save(os.path.join(folder, 'small.xlsx'))
+    xls = xlwt.Workbook(encoding='utf-8')
+    sheet = xls.add_sheet('Datos')
+    for column, text in enumerate(texts):
+        sheet.write(0, column, text)
+    xls.save(os.path.join(folder, 'small.xls'))
+
+
 if __name__ == '__main__':
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
     write_xlsx(os.path.join(folder, 'bench.xlsx'))
     write_xls(os.path.join(folder, 'bench.xls'))
+    write_small(folder)

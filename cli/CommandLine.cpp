@@ -1,8 +1,11 @@
 #include "cli/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/FrmFirstStep.h"
@@ -14,29 +17,69 @@ namespace quorvix::cli {
 
 namespace {
 
-constexpr const char* Description =
-    "Importa dispositivos desde un libro de Excel a Korvane CMDB sin ventana: los mismos pasos,\n"
-    "comprobaciones y mensajes que el asistente, el mismo registro de la ejecución.";
+// --help fits a terminal of this many columns.
+constexpr std::size_t HelpColumns = 80;
+// Where option descriptions start.
+constexpr std::size_t OptionColumn = 31;
 
-constexpr const char* Footer =
-    "La contraseña nunca va en la línea de órdenes: --password-env, --password-file, o se pide\n"
-    "sin eco cuando la entrada es una terminal.\n"
-    "\n"
-    "Estado de salida:\n"
-    "  0    la importación llegó al final y cada fila quedó guardada o ya estaba (importar de\n"
-    "       nuevo el mismo libro no es un fallo); con --check, ninguna celda con error; con\n"
-    "       --preview, ninguna celda que terminaría la importación; una lista, mostrada; con\n"
-    "       --diagnose, la CMDB tiene todo lo que el programa necesita\n"
-    "  1    la importación terminó por un error: un valor que no se convierte (nombra la fila y\n"
-    "       la columna), la conexión perdida; con --check o --preview, una celda que la\n"
-    "       terminaría; con --diagnose, a la CMDB le falta algo que el programa necesita\n"
-    "  2    argumentos que faltan o no son válidos, un libro que no existe o no es un libro\n"
-    "       (también con --check), un proyecto o una categoría que no está en la lista, otra\n"
-    "       importación en curso, o ningún registro de la ejecución; nada se importó\n"
-    "  3    no se pudo conectar a la base de datos\n"
-    "  4    la importación llegó al final, pero algunas filas no se guardaron: la base de datos\n"
-    "       las rechazó o tuvieron un error propio; el registro de la ejecución las nombra\n"
-    "  130  detenida por SIGINT (Ctrl-C) después de la fila en curso; 143, por SIGTERM";
+constexpr const char* Description =
+    "Importa dispositivos desde un libro de Excel a Korvane CMDB sin ventana: los mismos pasos, comprobaciones y "
+    "mensajes que el asistente, el mismo registro de la ejecución.";
+
+constexpr const char* PasswordNote =
+    "La contraseña nunca va en la línea de órdenes: --password-env, --password-file, o se pide sin eco cuando la "
+    "entrada es una terminal.";
+
+constexpr const char* Examples =
+    "Ejemplos:\n"
+    "  Importar, con la contraseña en una variable de entorno:\n"
+    "    export CMDB_PASSWORD=...\n"
+    "    quorvix-import --engine SQL --user sa --password-env CMDB_PASSWORD \\\n"
+    "        --server db01,1433 --database KORVANE --workbook equipos.xlsx \\\n"
+    "        --project \"Sede Central\" --category Portátiles\n"
+    "  Lo mismo sin guardar nada, con un informe CSV de cada fila:\n"
+    "    quorvix-import ... --preview --report equipos.csv\n"
+    "  Las celdas que terminarían la importación, sin conectarse:\n"
+    "    quorvix-import --check --workbook equipos.xlsx\n"
+    "  Un libro en blanco con las columnas de la importación:\n"
+    "    quorvix-import --template plantilla.xlsx";
+
+// The exit statuses, each with what it means.
+constexpr std::pair<const char*, const char*> ExitStatuses[] = {
+    {"0", "la importación llegó al final y cada fila quedó guardada o ya estaba (importar de nuevo el mismo libro "
+          "no es un fallo); con --check, ninguna celda con error; con --preview, ninguna celda que terminaría la "
+          "importación; una lista, mostrada; con --diagnose, la CMDB tiene todo lo que el programa necesita"},
+    {"1", "la importación terminó por un error: un valor que no se convierte (nombra la fila y la columna), la "
+          "conexión perdida; con --check o --preview, una celda que la terminaría; con --diagnose, a la CMDB le "
+          "falta algo que el programa necesita"},
+    {"2", "argumentos que faltan o no son válidos, un libro que no existe o no es un libro (también con --check), "
+          "un proyecto o una categoría que no está en la lista, otra importación en curso, o ningún registro de la "
+          "ejecución; nada se importó"},
+    {"3", "no se pudo conectar a la base de datos"},
+    {"4", "la importación llegó al final, pero algunas filas no se guardaron: la base de datos las rechazó o "
+          "tuvieron un error propio; el registro de la ejecución las nombra"},
+    {"130", "detenida por SIGINT (Ctrl-C) después de la fila en curso; 143, por SIGTERM"},
+};
+
+std::string Footer() {
+  std::string footer = Wrapped(PasswordNote, HelpColumns) + "\n\n" + Examples + "\n\nEstado de salida:";
+  const std::string hanging(7, ' ');
+  for (const auto& [status, meaning] : ExitStatuses) {
+    std::string lead = std::string("  ") + status;
+    lead.resize(hanging.size(), ' ');
+    footer += "\n" + lead + Wrapped(meaning, HelpColumns - hanging.size(), hanging);
+  }
+  return footer;
+}
+
+// Option descriptions wrapped to the help's width, each line after the first under the
+// first.
+class HelpFormatter : public CLI::Formatter {
+public:
+  std::string make_option_desc(const CLI::Option* option) const override {
+    return Wrapped(CLI::Formatter::make_option_desc(option), HelpColumns - OptionColumn);
+  }
+};
 
 // How each operation is called, for a command line that lacks what it needs.
 std::string UsageLine(Mode mode) {
@@ -55,10 +98,11 @@ std::string UsageLine(Mode mode) {
 }
 
 void Translate(CLI::App& app) {
-  auto formatter = app.get_formatter();
+  auto formatter = std::make_shared<HelpFormatter>();
   formatter->label("Usage", "Uso");
   formatter->label("OPTIONS", "OPCIONES");
-  formatter->column_width(34);
+  formatter->column_width(OptionColumn);
+  app.formatter(formatter);
 }
 
 // An option the operation needs, and the text the command line gave it.
@@ -101,13 +145,13 @@ std::string Describe(const Lacking& lacking) {
 }  // namespace
 
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
-  CLI::App app(Description, "quorvix-import");
+  CLI::App app(Wrapped(Description, HelpColumns), "quorvix-import");
   Translate(app);
-  app.failure_message(ParseFailureText);
+  app.failure_message(ParseFailureText(std::vector<std::string>(argv + std::min(argc, 1), argv + argc)));
   app.set_help_flag("-h,--help", "Muestra esta ayuda y termina")->group("Ayuda");
   app.set_version_flag("--version", std::string("quorvix-import ") + QUORVIX_VERSION, "Muestra la versión y termina")
       ->group("Ayuda");
-  app.footer(Footer);
+  app.footer(Footer());
   // A repeated option takes its last value, so a script can override what it was given.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 
@@ -214,6 +258,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
                                         "hoja de ejemplo; no se conecta a la base de datos")
                              ->type_name("LIBRO")
                              ->group(other);
+  app.add_flag("--overwrite", options.overwrite, "Con --template, reemplaza el libro si ya existe")->group(other);
 
   try {
     app.parse(argc, argv);
@@ -257,6 +302,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
     }
     options.dateOrder = DateOrderFromCode(dateOrder);
   }
+  if (options.overwrite && !templateGiven) return refuse("--overwrite va solo con --template.");
   if (options.reportFile && TrimControls(options.reportFile->string()).empty()) {
     return refuse("--report está en blanco.");
   }

@@ -32,17 +32,25 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
 
 // One slip in three letters, at least one: "--usr" finds "--user", "--colour" nothing.
 constexpr std::size_t LettersPerSlip = 3;
-// A beginning shorter than this ("--p") says too little to name an option.
-constexpr std::size_t ShortestBeginning = 3;
 
 }  // namespace
 
 std::vector<std::string> NearestOptions(const std::string& unknown, const std::vector<std::string>& known) {
   const std::string name = Bare(unknown);
   if (name.empty()) return {};
+  std::vector<std::string> nearest;
+  for (const auto& option : known) {
+    if (Bare(option) == name) return {option};
+  }
+  // A beginning: "-u" or "--pass". Of a letter, only the long options' beginnings count,
+  // as "-u" is no slip of "-q".
+  for (const auto& option : known) {
+    const std::string bare = Bare(option);
+    if (bare.size() > 1 && bare.rfind(name, 0) == 0) nearest.push_back(option);
+  }
+  if (!nearest.empty() || name.size() == 1) return nearest;
   const std::size_t allowed = std::max<std::size_t>(1, name.size() / LettersPerSlip);
   std::size_t best = allowed + 1;
-  std::vector<std::string> nearest;
   for (const auto& option : known) {
     const std::size_t distance = EditDistance(name, Bare(option));
     if (distance < best) {
@@ -50,10 +58,6 @@ std::vector<std::string> NearestOptions(const std::string& unknown, const std::v
       nearest.clear();
     }
     if (distance == best) nearest.push_back(option);
-  }
-  if (!nearest.empty() || name.size() < ShortestBeginning) return nearest;
-  for (const auto& option : known) {
-    if (Bare(option).rfind(name, 0) == 0) nearest.push_back(option);
   }
   return nearest;
 }

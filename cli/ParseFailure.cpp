@@ -1,5 +1,6 @@
 #include "cli/ParseFailure.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "cli/NearestOption.h"
@@ -15,42 +16,65 @@ std::vector<std::string> KnownOptions(const CLI::App& app) {
   std::vector<std::string> known;
   for (const CLI::Option* option : app.get_options()) {
     for (const auto& name : option->get_lnames()) known.push_back("--" + name);
+    for (const auto& name : option->get_snames()) known.push_back("-" + name);
   }
   return known;
 }
 
+// The word of the command line an unknown option came from. The parser takes "-quiet" as
+// -q followed by "-uiet", which nobody typed; the word "-quiet" is named instead.
+std::string AsTyped(const std::string& option, const std::vector<std::string>& arguments) {
+  for (const auto& word : arguments) {
+    if (word.substr(0, word.find('=')) == option) return option;
+  }
+  if (option.size() > 1 && option[1] != '-') {
+    const std::string rest = option.substr(1);
+    for (const auto& word : arguments) {
+      const std::string name = word.substr(0, word.find('='));
+      const bool cluster = name.size() > option.size() && name[0] == '-' && name[1] != '-';
+      if (cluster && name.ends_with(rest)) return name;
+    }
+  }
+  return option;
+}
+
 // Words the parser did not expect, and the known options nearest to each unknown one. A
 // mistaken "--password secret" must not put the secret on the screen or in a job's log:
-// options are named without their values, and loose values are only counted.
-std::string DescribeExtras(const CLI::App& app) {
+// options are named without their values, and loose values (also those after "--") are
+// only counted.
+std::string DescribeExtras(const CLI::App& app, const std::vector<std::string>& arguments) {
   std::vector<std::string> options;
-  std::string named;
   int values = 0;
+  bool afterMarker = false;
   for (const auto& extra : app.remaining()) {
-    if (IsOption(extra)) {
-      options.push_back(extra.substr(0, extra.find('=')));
-      named += (named.empty() ? "" : ", ") + options.back();
+    if (extra == "--" && !afterMarker) {
+      afterMarker = true;
+    } else if (!afterMarker && IsOption(extra) && extra.substr(0, extra.find('=')).find_first_not_of('-') !=
+                                                        std::string::npos) {
+      const std::string option = AsTyped(extra.substr(0, extra.find('=')), arguments);
+      if (std::find(options.begin(), options.end(), option) == options.end()) options.push_back(option);
     } else {
       ++values;
     }
   }
-  std::string text = "no se esperaba";
-  if (!named.empty()) text += " " + named;
+  std::vector<std::string> unexpected = options;
   if (values > 0) {
-    text += (options.empty() ? " " : " ni ") + std::to_string(values) +
-            (values == 1 ? " valor suelto (no se muestra)" : " valores sueltos (no se muestran)");
+    unexpected.push_back(values == 1 ? "1 valor suelto (no se muestra)"
+                                     : std::to_string(values) + " valores sueltos (no se muestran)");
   }
-  text += ".";
+  if (unexpected.empty()) return "los argumentos no son válidos.";
+  const bool several = unexpected.size() > 1 || values > 1;
+  std::string text =
+      std::string(several ? "no se esperaban " : "no se esperaba ") + ListInWords(unexpected, "ni") + ".";
 
   const auto known = KnownOptions(app);
-  std::vector<std::pair<std::string, std::vector<std::string>>> suggestions;
+  std::vector<std::string> suggestions;
   for (const auto& option : options) {
-    if (auto nearest = NearestOptions(option, known); !nearest.empty()) suggestions.emplace_back(option, nearest);
+    const auto nearest = NearestOptions(option, known);
+    if (nearest.empty()) continue;
+    suggestions.push_back(ListInWords(nearest, "o") + (options.size() > 1 ? " en lugar de " + option : ""));
   }
-  for (const auto& [option, nearest] : suggestions) {
-    const std::string instead = suggestions.size() > 1 ? " en lugar de " + option : "";
-    text += " ¿Quiso decir " + ListInWords(nearest, "o") + instead + "?";
-  }
+  if (!suggestions.empty()) text += " ¿Quiso decir " + ListInWords(suggestions, "y") + "?";
   return text;
 }
 
@@ -76,8 +100,8 @@ const CLI::Option* OptionConcerned(const CLI::App& app, const std::string& text)
   return nullptr;
 }
 
-std::string Reason(const CLI::App& app, const CLI::Error& error) {
-  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) return DescribeExtras(app);
+std::string Reason(const CLI::App& app, const CLI::Error& error, const std::vector<std::string>& arguments) {
+  if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) return DescribeExtras(app, arguments);
   // The validators of cli/OptionChecks answer in Spanish, after the option's name.
   if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr) return std::string(error.what()) + ".";
   const CLI::Option* option = OptionConcerned(app, error.what());
@@ -98,7 +122,11 @@ std::string Reason(const CLI::App& app, const CLI::Error& error) {
 
 }  // namespace
 
-std::string ParseFailureText(const CLI::App* app, const CLI::Error& error) { return RefusalText(Reason(*app, error)); }
+std::function<std::string(const CLI::App*, const CLI::Error&)> ParseFailureText(std::vector<std::string> arguments) {
+  return [arguments = std::move(arguments)](const CLI::App* app, const CLI::Error& error) {
+    return RefusalText(Reason(*app, error, arguments));
+  };
+}
 
 std::string RefusalText(const std::string& reason) {
   return "quorvix-import: " + reason + "\nVea quorvix-import --help.\n";

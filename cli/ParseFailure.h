@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -10,7 +12,8 @@ namespace quorvix::cli {
 // in place of the parser's English: one line with the program's prefix that names the
 // option concerned, and where to read more. An unknown option comes with the known ones
 // nearest to it. Values are never repeated: a password given by mistake may be one.
-std::string ParseFailureText(const CLI::App* app, const CLI::Error& error);
+// The arguments are the command line's words after the program's name.
+std::function<std::string(const CLI::App*, const CLI::Error&)> ParseFailureText(std::vector<std::string> arguments);
 
 // A refusal of the command line in the same form, for the program's own checks.
 std::string RefusalText(const std::string& reason);

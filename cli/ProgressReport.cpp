@@ -87,7 +87,7 @@ void ProgressReport::Print(std::ostream& stream, const std::string& line) {
 
 std::string ProgressReport::Figures() const {
   const double elapsed = std::chrono::duration<double>(Clock::now() - started_).count();
-  std::string text = std::to_string(done_) + " de " + std::to_string(total_) + " filas (" +
+  std::string text = std::to_string(done_) + " de " + std::to_string(total_) + (total_ == 1 ? " fila (" : " filas (") +
                      std::to_string(static_cast<long long>(done_) * 100 / total_) + " %)";
   if (done_ > 0 && elapsed > 0) {
     const double rate = done_ / elapsed;

@@ -6,6 +6,7 @@
 #include "Tools/Errors.h"
 #include "cli/CommandLine.h"
 #include "cli/ProgressReport.h"
+#include "cli/Wording.h"
 
 namespace quorvix::cli {
 
@@ -13,11 +14,23 @@ namespace {
 
 constexpr const char* RunAgain = "ejecute de nuevo: las filas ya guardadas se informarán como ya existentes.";
 
-// Characters, not bytes, so that accented labels line up.
-std::string Padded(const std::string& text, std::size_t width) {
-  std::size_t characters = 0;
-  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return text + std::string(width > characters ? width - characters : 1, ' ');
+// The summary reads whole in a terminal of this many columns.
+constexpr std::size_t SummaryColumns = 40;
+
+// A label and its figure, the figure's last character in the last column. A figure that
+// does not fit beside its label goes whole on the next line: a narrow terminal would
+// otherwise break it in two.
+void PrintEntry(std::ostream& out, const std::string& indent, const std::string& label, const std::string& value) {
+  const std::size_t used = Columns(indent) + Columns(label) + 1 + Columns(value);
+  if (used <= SummaryColumns) {
+    out << indent << label << std::string(SummaryColumns - used + 1, ' ') << value << '\n';
+  } else {
+    out << indent << label << '\n' << indent << "  " << value << '\n';
+  }
+}
+
+void PrintEntry(std::ostream& out, const std::string& indent, const std::string& label, int count) {
+  PrintEntry(out, indent, label, std::to_string(count));
 }
 
 const char* Outcome(int status) {
@@ -59,13 +72,11 @@ std::string NextStep(const RunEnd& end) {
   }
 }
 
-constexpr std::size_t Width = 36;
-
 void PrintTimeAndLog(std::ostream& out, const TImportSummary& summary, const RunEnd& end) {
-  if (!summary.dateOrder.empty()) out << "  " << Padded("Fechas de texto leídas como", Width) << summary.dateOrder << '\n';
-  out << "  " << Padded("Tiempo", Width) << FormatDuration(end.seconds) << " (" << FormatDecimal(end.seconds)
-      << " s)\n";
-  if (!end.logFile.empty()) out << "  " << Padded("Registro de la ejecución", Width) << end.logFile.string() << '\n';
+  if (!summary.dateOrder.empty()) PrintEntry(out, "  ", "Orden de las fechas", summary.dateOrder);
+  PrintEntry(out, "  ", "Tiempo", FormatDuration(end.seconds) + " (" + FormatDecimal(end.seconds) + " s)");
+  // A path seldom fits beside the label; it has a line of its own, to copy whole.
+  if (!end.logFile.empty()) out << "  Registro de la ejecución\n    " << end.logFile.string() << '\n';
 }
 
 // What the run added to the CMDB, one line each, so that a name made by a typo shows at
@@ -96,11 +107,9 @@ void PrintPreviewSummary(std::ostream& out, const TImportSummary& summary, const
   };
   out << "Resumen de la revisión (" << (end.status == ExitDone ? "completa" : Outcome(end.status))
       << "; no se guardó nada)\n";
-  for (const auto& [label, count] : counts) out << "  " << Padded(label, Width) << count << '\n';
+  for (const auto& [label, count] : counts) PrintEntry(out, "  ", label, count);
   out << "  Nombres nuevos por catálogo" << (summary.newCodes.empty() ? ": ninguno" : "") << '\n';
-  for (const auto& [catalogue, count] : summary.newCodes) {
-    out << "    " << Padded(catalogue, Width - 2) << count << '\n';
-  }
+  for (const auto& [catalogue, count] : summary.newCodes) PrintEntry(out, "    ", catalogue, count);
   PrintTimeAndLog(out, summary, end);
   if (end.status == ExitDone) {
     out << "Para importar, ejecute la misma orden sin --preview.\n";
@@ -128,7 +137,7 @@ void PrintSummary(std::ostream& out, const TImportSummary& summary, const RunEnd
       {"Filas con error", summary.failedRows},
   };
   out << "Resumen de la importación (" << Outcome(end.status) << ")\n";
-  for (const auto& [label, count] : counts) out << "  " << Padded(label, Width) << count << '\n';
+  for (const auto& [label, count] : counts) PrintEntry(out, "  ", label, count);
   PrintAdded(out, summary);
   PrintTimeAndLog(out, summary, end);
   if (const std::string next = NextStep(end); !next.empty()) out << next << '\n';

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 #include "Tools/Csv.h"
@@ -57,6 +58,14 @@ int RunCheck(const Options& options) {
 }
 
 int RunTemplate(const Options& options) {
+  // A filled workbook of the same name would be lost: the window asks, the command line
+  // wants to be told.
+  std::error_code unknown;
+  if (!options.overwrite && std::filesystem::exists(std::filesystem::symlink_status(options.workbook, unknown))) {
+    std::cerr << "quorvix-import: --template: " << options.workbook
+              << " ya existe; para reemplazarlo agregue --overwrite.\n";
+    return ExitBadArguments;
+  }
   try {
     WriteTemplate(options.workbook);
   } catch (const std::runtime_error& error) {
@@ -91,23 +100,27 @@ int RunDiagnosis(const Options& options) {
   return diagnosis.Problems() == 0 ? ExitDone : ExitRunError;
 }
 
+// The report's file is created once the run is about to begin, so a run that never gets
+// that far leaves none (nor empties one from before); whether it can be is found first.
+int ReportRefused(const TReportError& error) {
+  std::cerr << "quorvix-import: --report: " << error.what() << ".\n";
+  return ExitBadArguments;
+}
+
 int RunWithDatabase(const Options& options) {
   const bool import = options.mode == Mode::Import;
-  // The wizard opens the workbook only once it has connected; one it cannot read is
-  // refused before, as --check refuses it.
-  if (import) Workbook::Open(options.workbook);
-  const std::string password = ReadPassword(options);
-
-  // Made before connecting, so a file that cannot be written stops nothing half-way.
-  std::shared_ptr<TRowReport> report;
+  // The wizard reads the workbook when the run begins, as the window does. One that is no
+  // workbook is refused before anything connects, as --check refuses it; the check reads
+  // the container and the sheet list, not the cells.
+  if (import) Workbook::Check(options.workbook);
   if (import && options.reportFile) {
     try {
-      report = std::make_shared<TRowReport>(*options.reportFile, CsvSeparatorOfLocale());
+      TRowReport::CheckCreatable(*options.reportFile);
     } catch (const TReportError& error) {
-      std::cerr << "quorvix-import: --report: " << error.what() << ".\n";
-      return ExitBadArguments;
+      return ReportRefused(error);
     }
   }
+  const std::string password = ReadPassword(options);
 
   TWizardEnvironment environment{options.settingsFolder, ProgramFolder()};
   environment.reportBesideLog = false;
@@ -150,6 +163,14 @@ int RunWithDatabase(const Options& options) {
     return ExitDone;
   }
   if (int status = wizard.ChooseCategory(options)) return status;
+  std::shared_ptr<TRowReport> report;
+  if (options.reportFile) {
+    try {
+      report = std::make_shared<TRowReport>(*options.reportFile, CsvSeparatorOfLocale());
+    } catch (const TReportError& error) {
+      return ReportRefused(error);
+    }
+  }
   wizard.Wizard().SetPreview(options.preview);
   wizard.Wizard().SetRowReport(report);
 

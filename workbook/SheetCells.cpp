@@ -13,11 +13,15 @@ constexpr std::size_t kTextBlockBytes = std::size_t{1} << 20;
 }  // namespace
 
 std::uint64_t TextBlocks::Append(std::string_view text) {
-  if (blocks_.empty() || blocks_.back().bytes.capacity() - blocks_.back().bytes.size() < text.size()) {
+  // The first block grows with its texts up to a block's size; later ones are reserved
+  // whole. No view into a block is held while texts are added.
+  const bool full = !blocks_.empty() && blocks_.back().bytes.size() + text.size() >
+                                            std::max(kTextBlockBytes, blocks_.back().bytes.capacity());
+  if (blocks_.empty() || full) {
     // The block before keeps what it holds; its unused end is given back.
     if (!blocks_.empty()) blocks_.back().bytes.shrink_to_fit();
     Block block{size_, {}};
-    block.bytes.reserve(std::max(kTextBlockBytes, text.size()));
+    if (!blocks_.empty()) block.bytes.reserve(std::max(kTextBlockBytes, text.size()));
     blocks_.push_back(std::move(block));
   }
   const std::uint64_t offset = size_;

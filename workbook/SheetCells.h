@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,13 +19,16 @@ struct Region {
   friend bool operator==(const Region&, const Region&) = default;
 };
 
-// Items kept in blocks of a fixed count, so that growing never moves what is there nor
-// holds more than one block beyond it.
+// Items kept in blocks of a fixed count, so that growing never moves more than the first
+// block nor holds more than one block beyond what is there. The first block starts at a
+// few items and doubles, moved as it grows, until it is a whole block: a sheet of a few
+// cells takes a few hundred bytes, not a whole block. Blocks are not zero-filled; an
+// item is read only once written.
 template <class T, std::size_t BlockItems>
 class BlockList {
 public:
   void push_back(const T& item) {
-    if (size_ == blocks_.size() * BlockItems) blocks_.push_back(std::make_unique<T[]>(BlockItems));
+    if (size_ == capacity_) Grow();
     (*this)[size_++] = item;
   }
   T& operator[](std::size_t index) { return blocks_[index / BlockItems][index % BlockItems]; }
@@ -35,16 +39,34 @@ public:
   void clear() {
     blocks_.clear();
     size_ = 0;
+    capacity_ = 0;
   }
-  std::size_t capacity() const noexcept { return blocks_.size() * BlockItems; }
+  std::size_t capacity() const noexcept { return capacity_; }
 
 private:
+  static constexpr std::size_t FirstItems = BlockItems < 64 ? BlockItems : 64;
+
+  void Grow() {
+    if (blocks_.size() == 1 && capacity_ < BlockItems) {
+      const std::size_t items = std::min(capacity_ * 2, BlockItems);
+      auto block = std::make_unique_for_overwrite<T[]>(items);
+      std::copy_n(blocks_.front().get(), size_, block.get());
+      blocks_.front() = std::move(block);
+      capacity_ = items;
+      return;
+    }
+    const std::size_t items = blocks_.empty() ? FirstItems : BlockItems;
+    blocks_.push_back(std::make_unique_for_overwrite<T[]>(items));
+    capacity_ += items;
+  }
+
   std::vector<std::unique_ptr<T[]>> blocks_;
   std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
 };
 
 // Texts appended to blocks of a fixed size (a longer text gets a block of its own) and
-// found again by the offset Append gave them.
+// found again by the offset Append gave them. The first block grows as texts come.
 class TextBlocks {
 public:
   std::uint64_t Append(std::string_view text);
@@ -64,7 +86,8 @@ private:
 // The non-empty cells of one sheet, filled by a reader in any order and read by row and
 // column (both from 1) once finished. Each cell takes 16 bytes; texts live in blocks of
 // the sheet's own or, for a workbook's shared strings, in a buffer shared with the reader.
-// Memory follows the cells that come, in blocks: nothing is reserved ahead or copied to grow.
+// Memory follows the cells that come, in blocks: nothing is reserved ahead, and only the
+// first block, while under its full size, is copied to grow.
 class SheetCells {
 public:
   SheetCells() = default;

@@ -23,6 +23,8 @@ public:
 };
 
 std::unique_ptr<SheetSource> OpenXlsx(const std::filesystem::path& file);
+// Opens the package as OpenXlsx does up to the workbook's sheet list, and no further.
+void CheckXlsx(const std::filesystem::path& file);
 // workbookStream: the compound file's "Workbook" (or "Book") stream, already read.
 std::unique_ptr<SheetSource> OpenXls(const std::filesystem::path& file, std::vector<unsigned char> workbookStream);
 

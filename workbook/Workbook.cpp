@@ -29,12 +29,18 @@ Container Sniff(const std::filesystem::path& file) {
   return Container::Other;
 }
 
+// A compound file that holds a workbook (an .xlsx protected by a password is an encrypted
+// package inside one).
+CompoundFile OpenWorkbookCompound(const std::filesystem::path& file) {
+  CompoundFile compound(file);
+  if (compound.HasStream("EncryptionInfo") || compound.HasStream("EncryptedPackage"))
+    throw WorkbookError(file, "el libro está protegido con contraseña (cifrado)");
+  return compound;
+}
+
 std::unique_ptr<SheetSource> OpenCompound(const std::filesystem::path& file) {
   try {
-    CompoundFile compound(file);
-    // An .xlsx protected by a password is an encrypted package inside a compound file.
-    if (compound.HasStream("EncryptionInfo") || compound.HasStream("EncryptedPackage"))
-      throw WorkbookError(file, "el libro está protegido con contraseña (cifrado)");
+    const CompoundFile compound = OpenWorkbookCompound(file);
     auto stream = compound.ReadStream("Workbook");
     if (!stream) stream = compound.ReadStream("Book");
     if (!stream) throw WorkbookError(file, kNotAWorkbook);
@@ -59,6 +65,15 @@ auto Guarded(const std::filesystem::path& file, Read read) -> decltype(read()) {
   }
 }
 
+void CheckRegularFile(const std::filesystem::path& file) {
+  std::error_code error;
+  std::filesystem::file_status status = std::filesystem::status(file, error);
+  if (!std::filesystem::exists(status)) throw WorkbookError(file, "el archivo no existe");
+  if (std::filesystem::is_directory(status)) throw WorkbookError(file, "es una carpeta, no un archivo");
+  // A pipe or a device would be waited on for ever, or read without end.
+  if (!std::filesystem::is_regular_file(status)) throw WorkbookError(file, "no es un archivo normal");
+}
+
 }  // namespace
 
 Workbook::Workbook(std::filesystem::path file, WorkbookFormat format, TextForms forms,
@@ -71,13 +86,29 @@ Workbook::Workbook(Workbook&&) noexcept = default;
 Workbook& Workbook::operator=(Workbook&&) noexcept = default;
 Workbook::~Workbook() = default;
 
+WorkbookFormat Workbook::Check(const std::filesystem::path& file) {
+  CheckRegularFile(file);
+  return Guarded(file, [&] {
+    switch (Sniff(file)) {
+      case Container::Zip:
+        CheckXlsx(file);
+        return WorkbookFormat::Xlsx;
+      case Container::Compound:
+        try {
+          const CompoundFile compound = OpenWorkbookCompound(file);
+          if (compound.HasStream("Workbook") || compound.HasStream("Book")) return WorkbookFormat::Xls;
+        } catch (const CompoundFileDamage& damage) {
+          throw WorkbookError(file, std::string("el archivo .xls está dañado (") + damage.what() + ")");
+        }
+        break;
+      case Container::Other: break;
+    }
+    throw WorkbookError(file, kNotAWorkbook);
+  });
+}
+
 Workbook Workbook::Open(const std::filesystem::path& file, TextForms forms) {
-  std::error_code error;
-  std::filesystem::file_status status = std::filesystem::status(file, error);
-  if (!std::filesystem::exists(status)) throw WorkbookError(file, "el archivo no existe");
-  if (std::filesystem::is_directory(status)) throw WorkbookError(file, "es una carpeta, no un archivo");
-  // A pipe or a device would be waited on for ever, or read without end.
-  if (!std::filesystem::is_regular_file(status)) throw WorkbookError(file, "no es un archivo normal");
+  CheckRegularFile(file);
   return Guarded(file, [&] {
     switch (Sniff(file)) {
       case Container::Zip: return Workbook(file, WorkbookFormat::Xlsx, std::move(forms), OpenXlsx(file));

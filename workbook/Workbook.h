@@ -29,6 +29,11 @@ public:
   // Reads the workbook's sheet list and its active sheet whole. The forms give cells their
   // text form; by default those of the environment's locale.
   static Workbook Open(const std::filesystem::path& file, TextForms forms = TextForms::FromEnvironment());
+  // Whether Open would find a workbook there, without reading a sheet: a regular file, its
+  // container, and for .xlsx the workbook part with its sheet list, for .xls the workbook
+  // stream. Raises the WorkbookError Open would for a file that is none; a sheet that
+  // does not hold together is found only by Open.
+  static WorkbookFormat Check(const std::filesystem::path& file);
 
   Workbook(Workbook&&) noexcept;
   Workbook& operator=(Workbook&&) noexcept;

@@ -272,7 +272,9 @@ private:
 
 class XlsxSource : public SheetSource {
 public:
-  explicit XlsxSource(const std::filesystem::path& file)
+  enum class Reach { SheetList, Everything };
+
+  explicit XlsxSource(const std::filesystem::path& file, Reach reach = Reach::Everything)
       : file_(file), zip_(OpenArchive(file)), memoryLimit_(MemoryLimit(file)) {
     std::string workbookPart = "xl/workbook.xml";
     if (auto root = ReadRelationships("_rels/.rels", "")) {
@@ -288,6 +290,7 @@ public:
     sheets_ = std::move(workbook.sheets);
     if (sheets_.empty()) throw WorkbookError(file_, "el libro no tiene hojas");
     active_ = workbook.activeTab < sheets_.size() ? workbook.activeTab : 0;
+    if (reach == Reach::SheetList) return;
 
     std::string relationshipsPart = RelationshipsPart(workbookPart);
     auto relationships = ReadRelationships(relationshipsPart, workbookPart);
@@ -401,5 +404,7 @@ private:
 std::unique_ptr<SheetSource> OpenXlsx(const std::filesystem::path& file) {
   return std::make_unique<XlsxSource>(file);
 }
+
+void CheckXlsx(const std::filesystem::path& file) { XlsxSource(file, XlsxSource::Reach::SheetList); }
 
 }  // namespace quorvix

@@ -10,13 +10,27 @@ namespace {
 
 QString Bold(int value) { return QStringLiteral("<b>%1</b>").arg(value); }
 
+// A count and its words, in agreement: "1 fila leída", "3 filas leídas".
+QString Count(int value, const char* singular, const char* plural) {
+  return Bold(value) + QLatin1Char(' ') + QString::fromUtf8(value == 1 ? singular : plural);
+}
+
+QString NotFound(const TImportSummary& s) {
+  return QStringLiteral("No encontrados: ") + Count(s.missingProviders, "proveedor", "proveedores") +
+         QStringLiteral(", ") + Count(s.missingUsers, "usuario", "usuarios") + QStringLiteral(", ") +
+         Count(s.missingCostCenters, "centro de costos", "centros de costos") + QLatin1Char('.');
+}
+
 QString RunFigures(const TImportSummary& s) {
-  QString text = QStringLiteral("<b>Resultado de la importación</b><br>"
-                                "%1 filas leídas: %2 guardadas, %3 ya existían, %4 rechazadas por la base de datos.<br>"
-                                "No encontrados: %5 proveedores, %6 usuarios, %7 centros de costos.")
-                     .arg(Bold(s.rowsRead), Bold(s.stored), Bold(s.namesTaken), Bold(s.refused),
-                          Bold(s.missingProviders), Bold(s.missingUsers), Bold(s.missingCostCenters));
-  if (s.failedRows > 0) text += QStringLiteral("<br>%1 filas con error.").arg(Bold(s.failedRows));
+  QString text = QStringLiteral("<b>Resultado de la importación</b><br>") +
+                 Count(s.rowsRead, "fila leída", "filas leídas") + QStringLiteral(": ") +
+                 Count(s.stored, "guardada", "guardadas") + QStringLiteral(", ") +
+                 Count(s.namesTaken, "ya existía", "ya existían") + QStringLiteral(", ") +
+                 Count(s.refused, "rechazada por la base de datos", "rechazadas por la base de datos") +
+                 QStringLiteral(".<br>") + NotFound(s);
+  if (s.failedRows > 0) {
+    text += QStringLiteral("<br>") + Count(s.failedRows, "fila con error", "filas con error") + QLatin1Char('.');
+  }
   return text;
 }
 
@@ -24,15 +38,17 @@ QString PreviewFigures(const TImportSummary& s) {
   int codes = 0;
   for (const auto& entry : s.newCodes) codes += entry.second;
   // What each catalogue would gain is in the run log, line by line.
-  QString text = QStringLiteral("<b>Revisión: no se guardó nada</b><br>"
-                                "%1 filas leídas: %2 se guardarían, %3 ya existen.<br>"
-                                "No encontrados: %4 proveedores, %5 usuarios, %6 centros de costos.<br>"
-                                "Se agregarían: %7 nombres, %8 estados, %9 campos adicionales, %10 opciones.")
-                     .arg(Bold(s.rowsRead), Bold(s.stored), Bold(s.namesTaken), Bold(s.missingProviders),
-                          Bold(s.missingUsers), Bold(s.missingCostCenters), Bold(codes), Bold(s.newStatuses),
-                          Bold(s.newFields))
-                     .arg(Bold(s.newOptions));
-  if (s.failedRows > 0) text += QStringLiteral(" %1 filas con error.").arg(Bold(s.failedRows));
+  QString text = QStringLiteral("<b>Revisión: no se guardó nada</b><br>") +
+                 Count(s.rowsRead, "fila leída", "filas leídas") + QStringLiteral(": ") +
+                 Count(s.stored, "se guardaría", "se guardarían") + QStringLiteral(", ") +
+                 Count(s.namesTaken, "ya existe", "ya existen") + QStringLiteral(".<br>") + NotFound(s) +
+                 QStringLiteral("<br>Se agregarían: ") + Count(codes, "nombre", "nombres") + QStringLiteral(", ") +
+                 Count(s.newStatuses, "estado", "estados") + QStringLiteral(", ") +
+                 Count(s.newFields, "campo adicional", "campos adicionales") + QStringLiteral(", ") +
+                 Count(s.newOptions, "opción", "opciones") + QLatin1Char('.');
+  if (s.failedRows > 0) {
+    text += QLatin1Char(' ') + Count(s.failedRows, "fila con error", "filas con error") + QLatin1Char('.');
+  }
   return text;
 }
 

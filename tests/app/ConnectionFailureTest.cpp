@@ -13,6 +13,7 @@ TEST(ConnectionFailure, NamesTheServerAndKeepsTheDriversWordsOnOneLine) {
     const char* state;
     const char* shown;
     double waited = 0.1;
+    int timeout = 15;
   } cases[] = {
       {"connection to server at \"h\", port 1 failed: Connection refused\n\tIs the server running on that host "
        "and accepting TCP/IP connections?\n",
@@ -35,19 +36,17 @@ TEST(ConnectionFailure, NamesTheServerAndKeepsTheDriversWordsOnOneLine) {
       {"[FreeTDS][SQL Server]Login timeout expired", "HYT00",
        "El servidor h,1 no respondió en 15 segundos; compruebe el nombre y el puerto, y que el servidor esté en "
        "marcha"},
+      {"timeout expired\n", "08001",
+       "El servidor h,1 no respondió en 1 segundo; compruebe el nombre y el puerto, y que el servidor esté en marcha",
+       1.0, 1},
   };
   for (const auto& c : cases) {
     const DatabaseError error(c.driver, {{c.state, 0, c.driver}});
-    EXPECT_EQ(ConnectionFailureText("h,1", 15, error, std::chrono::duration<double>(c.waited)), c.shown) << c.driver;
+    EXPECT_EQ(ConnectionFailureText("h,1", c.timeout, error, std::chrono::duration<double>(c.waited)), c.shown)
+        << c.driver;
   }
 }
 
-TEST(ConnectionFailure, OneSecondIsSaidInTheSingular) {
-  const DatabaseError error("", {{"HYT00", 0, ""}});
-  EXPECT_EQ(ConnectionFailureText("h,1", 1, error, std::chrono::seconds(1)),
-            "El servidor h,1 no respondió en 1 segundo; compruebe el nombre y el puerto, y que el servidor esté en "
-            "marcha");
-}
 
 }  // namespace
 }  // namespace quorvix

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "support/Sandbox.h"
@@ -79,12 +80,22 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 std::string SummaryFigure(const std::string& out, const std::string& label) {
-  for (const auto& line : Lines(out)) {
-    if (line.rfind("  " + label, 0) == 0) {
-      const auto value = line.find_first_not_of(' ', 2 + label.size());
-      return value == std::string::npos ? "" : line.substr(value);
-    }
+  const auto lines = Lines(out);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.rfind("  " + label, 0) != 0) continue;
+    auto value = line.find_first_not_of(' ', 2 + label.size());
+    if (value != std::string::npos) return line.substr(value);
+    // A figure too wide to share the label's line is on the next one.
+    if (i + 1 == lines.size()) return "";
+    value = lines[i + 1].find_first_not_of(' ');
+    return value == std::string::npos ? "" : lines[i + 1].substr(value);
   }
   return "(no line " + label + ")";
 }

@@ -52,6 +52,9 @@ std::vector<std::string> ConnectionArguments(const ToolFolder& folder, const Fre
 std::vector<std::string> ConnectionArguments(const ToolFolder& folder, const SandboxSettings& server,
                                              const std::string& database, const std::string& engine = "SQL");
 
+// A file's bytes; empty when it cannot be read.
+std::string ReadFile(const std::filesystem::path& file);
+
 // The lines of a text.
 std::vector<std::string> Lines(const std::string& text);
 

@@ -40,24 +40,52 @@ void ExpectOnePrefix(const std::string& err) {
   }
 }
 
+// The help's lines joined, for texts that may be wrapped anywhere.
+std::string Unwrapped(const std::string& text) {
+  std::string flat;
+  for (const auto& line : Lines(text)) {
+    const auto start = line.find_first_not_of(' ');
+    if (start == std::string::npos) continue;
+    flat += (flat.empty() ? "" : " ") + line.substr(start);
+  }
+  return flat;
+}
+
+std::size_t Columns(const std::string& line) {
+  std::size_t columns = 0;
+  for (const char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return columns;
+}
+
 TEST(CommandLine, HelpAndVersion) {
   const auto help = RunImportTool({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--engine", "--password-env", "--password-file", "--workbook", "--project", "--category",
                              "--settings-dir", "--log-dir", "--quiet", "--check", "--list-projects",
                              "--list-categories", "--diagnose", "--preview", "--report ARCHIVO.csv",
-                             "--timeout SEGUNDOS", "--version"}) {
+                             "--timeout SEGUNDOS", "--template LIBRO", "--overwrite", "--version"}) {
     EXPECT_THAT(help.out, HasSubstr(option));
   }
   EXPECT_THAT(help.out, Not(HasSubstr("--password ")));
+  // It reads whole in a terminal of 80 columns.
+  for (const auto& line : Lines(help.out)) EXPECT_LE(Columns(line), 80u) << line;
   // Every exit status, each at the start of its line.
   for (const char* status : {"\n  0    ", "\n  1    ", "\n  2    ", "\n  3    ", "\n  4    ", "\n  130  "}) {
     EXPECT_THAT(help.out, HasSubstr(status));
   }
-  EXPECT_THAT(help.out, HasSubstr("143, por SIGTERM"));
-  EXPECT_THAT(help.out, HasSubstr("con\n       --diagnose, la CMDB tiene todo lo que el programa necesita"));
-  EXPECT_THAT(help.out, HasSubstr("con --diagnose, a la CMDB le falta algo que el programa necesita"));
-  EXPECT_THAT(help.out, HasSubstr("con\n       --preview, ninguna celda que terminaría la importación"));
+  const std::string text = Unwrapped(help.out);
+  EXPECT_THAT(text, HasSubstr("143, por SIGTERM"));
+  EXPECT_THAT(text, HasSubstr("con --diagnose, la CMDB tiene todo lo que el programa necesita"));
+  EXPECT_THAT(text, HasSubstr("con --diagnose, a la CMDB le falta algo que el programa necesita"));
+  EXPECT_THAT(text, HasSubstr("con --preview, ninguna celda que terminaría la importación"));
+  // Examples of an import, a preview with its report, a check and a template.
+  EXPECT_THAT(help.out, HasSubstr("\nEjemplos:\n"));
+  EXPECT_THAT(text, HasSubstr("quorvix-import --engine SQL --user sa --password-env CMDB_PASSWORD \\ --server "
+                              "db01,1433 --database KORVANE --workbook equipos.xlsx \\ --project \"Sede Central\" "
+                              "--category Portátiles"));
+  EXPECT_THAT(help.out, HasSubstr("    quorvix-import ... --preview --report equipos.csv\n"));
+  EXPECT_THAT(help.out, HasSubstr("    quorvix-import --check --workbook equipos.xlsx\n"));
+  EXPECT_THAT(help.out, HasSubstr("    quorvix-import --template plantilla.xlsx\n"));
 
   const auto version = RunImportTool({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -147,6 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{"TwoOperations", {"--check", "--list-projects", "--workbook", Sample}, "no van juntas"},
         BadArguments{"PreviewOfACheck", {"--check", "--preview", "--workbook", Sample},
                      "quorvix-import: --preview y --report van solo con una importación.\n"},
+        BadArguments{"OverwriteOfACheck", {"--check", "--workbook", Sample, "--overwrite"},
+                     "quorvix-import: --overwrite va solo con --template.\n"},
+        BadArguments{"OverwriteOfAnImport", Joined(ImportArguments, {"--overwrite"}),
+                     "quorvix-import: --overwrite va solo con --template.\n"},
         BadArguments{"ReportOfATemplate", {"--template", "/tmp/t.xlsx", "--report", "/tmp/r.csv"},
                      "quorvix-import: --preview y --report van solo con una importación.\n"},
         BadArguments{"ReportInAFolderThatIsNot",
@@ -169,17 +201,35 @@ struct Misspelt {
   const char* message;
 };
 
-// An unknown option comes with the known ones nearest to it; values stay unshown.
+// An unknown option comes with the known ones nearest to it, in one sentence however many
+// words were unexpected; values stay unshown.
 TEST(CommandLine, AnUnknownOptionSuggestsTheNearestKnownOne) {
   const Misspelt cases[] = {
-      {{"--sever", "db01"}, "no se esperaba --sever ni 1 valor suelto (no se muestra). ¿Quiso decir --server?\n"},
-      {{"-server", "db01"}, "no se esperaba -server ni 1 valor suelto (no se muestra). ¿Quiso decir --server?\n"},
+      {{"--sever"}, "no se esperaba --sever. ¿Quiso decir --server?\n"},
+      {{"--sever", "db01"}, "no se esperaban --sever ni 1 valor suelto (no se muestra). ¿Quiso decir --server?\n"},
+      {{"--sever=db01"}, "no se esperaba --sever. ¿Quiso decir --server?\n"},
+      {{"-server", "db01"}, "no se esperaban -server ni 1 valor suelto (no se muestra). ¿Quiso decir --server?\n"},
       {{"--Quiet"}, "no se esperaba --Quiet. ¿Quiso decir --quiet?\n"},
+      {{"--ser"}, "no se esperaba --ser. ¿Quiso decir --server?\n"},
       {{"--categroy-id=12"}, "no se esperaba --categroy-id. ¿Quiso decir --category-id?\n"},
       {{"--list"}, "no se esperaba --list. ¿Quiso decir --list-projects o --list-categories?\n"},
+      // Short options: the parser reads "-quiet" as -q and "-uiet".
+      {{"-quiet"}, "no se esperaba -quiet. ¿Quiso decir --quiet?\n"},
+      {{"-Q"}, "no se esperaba -Q. ¿Quiso decir -q?\n"},
+      {{"-u", "yo"}, "no se esperaban -u ni 1 valor suelto (no se muestra). ¿Quiso decir --user?\n"},
+      // Several.
+      {{"--sever=db01", "--usr=yo"},
+       "no se esperaban --sever ni --usr. ¿Quiso decir --server en lugar de --sever y --user en lugar de --usr?\n"},
       {{"--workbok", "a.xlsx", "--usr", "yo"},
-       "no se esperaba --workbok, --usr ni 2 valores sueltos (no se muestran). ¿Quiso decir --workbook en lugar de "
-       "--workbok? ¿Quiso decir --user en lugar de --usr?\n"},
+       "no se esperaban --workbok, --usr ni 2 valores sueltos (no se muestran). ¿Quiso decir --workbook en lugar de "
+       "--workbok y --user en lugar de --usr?\n"},
+      {{"--workbok", "a.xlsx", "--colour"},
+       "no se esperaban --workbok, --colour ni 1 valor suelto (no se muestra). ¿Quiso decir --workbook en lugar de "
+       "--workbok?\n"},
+      // Loose values, also after "--".
+      {{"--workbook", "a.xlsx", "b.xlsx"}, "no se esperaba 1 valor suelto (no se muestra).\n"},
+      {{"--workbook", "a.xlsx", "b.xlsx", "c.xlsx"}, "no se esperaban 2 valores sueltos (no se muestran).\n"},
+      {{"--", "--server"}, "no se esperaba 1 valor suelto (no se muestra).\n"},
       {{"--colour"}, "no se esperaba --colour.\n"},
   };
   for (const auto& c : cases) {
@@ -203,7 +253,25 @@ TEST(CommandLine, APasswordGivenByMistakeIsNotRepeated) {
     EXPECT_THAT(result.Both(), Not(HasSubstr("Zk-4471"))) << arguments.front();
   }
   EXPECT_THAT(RunImportTool(mistakes[0]).err,
-              HasSubstr("no se esperaba --password ni 1 valor suelto (no se muestra)."));
+              HasSubstr("no se esperaban --password ni 1 valor suelto (no se muestra)."));
+}
+
+// The report's file is made once the run begins: a run that cannot connect leaves none,
+// and a report from an earlier run as it was.
+TEST(ReportFile, NoneLeftByARunThatCannotConnect) {
+  const ToolFolder folder;
+  const fs::path fresh = folder.Path() / "informe.csv";
+  const std::string earlier = folder.WriteFile("anterior.csv", "\xEF\xBB\xBF" "Fila,Registro\r\n3,1\r\n");
+  auto arguments = Joined(ImportArguments, {"--settings-dir", folder.Settings().string(), "--password-env",
+                                            "QUORVIX_TEST_PASSWORD", "--report"});
+  for (const fs::path& report : {fresh, fs::path(earlier)}) {
+    arguments.push_back(report.string());
+    const auto result = RunImportTool(arguments, WithPassword("secreto"));
+    EXPECT_EQ(result.status, 3) << result.err;
+    arguments.pop_back();
+  }
+  EXPECT_FALSE(fs::exists(fresh));
+  EXPECT_EQ(ReadFile(earlier), "\xEF\xBB\xBF" "Fila,Registro\r\n3,1\r\n");
 }
 
 struct UnreadableWorkbook {
@@ -316,6 +384,24 @@ TEST(Template, WrittenAndReadBack) {
   const auto together = RunImportTool({"--template", book, "--check"});
   EXPECT_EQ(together.status, 2);
   EXPECT_THAT(together.err, HasSubstr("no van juntas"));
+}
+
+// A workbook already there may hold a user's rows: it is replaced only when --overwrite
+// says so.
+TEST(Template, AFileThereIsReplacedOnlyWithOverwrite) {
+  const ToolFolder folder;
+  const std::string book = folder.WriteFile("plantilla.xlsx", "filas de un usuario");
+  const auto refused = RunImportTool({"--template", book});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "quorvix-import: --template: " + book + " ya existe; para reemplazarlo agregue --overwrite.\n");
+  EXPECT_THAT(refused.out, IsEmpty());
+  EXPECT_EQ(ReadFile(book), "filas de un usuario");
+
+  const auto replaced = RunImportTool({"--template", book, "--overwrite"});
+  EXPECT_EQ(replaced.status, 0) << replaced.err;
+  const auto check = RunImportTool({"--check", "--workbook", book});
+  EXPECT_EQ(check.status, 0) << check.err;
+  EXPECT_EQ(check.out, "0 filas de datos; ninguna celda terminaría la importación.\n");
 }
 
 }  // namespace

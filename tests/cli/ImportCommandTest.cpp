@@ -441,9 +441,13 @@ TEST_P(RunOutcome, StatusSummaryAndNextStep) {
   EXPECT_THAT(result.out, StartsWith(std::string("Resumen de la importación (") + GetParam().outcome + ")\n"));
   EXPECT_EQ(SummaryFigure(result.out, "Rechazados por la base de datos"), GetParam().refused);
   EXPECT_EQ(SummaryFigure(result.out, "Filas con error"), GetParam().failed);
-  const std::string last = Lines(result.out).back();
+  const auto lines = Lines(result.out);
+  const std::string last = lines.back();
   if (GetParam().nextStep == nullptr) {
-    EXPECT_THAT(last, StartsWith("  Registro de la ejecución"));
+    // The log's path has a line of its own, under its label.
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "  Registro de la ejecución");
+    EXPECT_EQ(last, "    " + (folder.Logs() / "Quorvix.log").string());
   } else {
     EXPECT_EQ(last, GetParam().nextStep);
   }

@@ -22,6 +22,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 // Every table's rows and every sequence's position, to compare before and after.
 std::map<std::string, std::string> Snapshot(const FreshDatabase& db) {
@@ -111,12 +112,13 @@ TEST_P(PreviewCommand, WritesNothingAndCountsWhatTheRunThenAdds) {
 INSTANTIATE_TEST_SUITE_P(Engines, PreviewCommand, ::testing::Values("SQL", "ORACLE"),
                          [](const auto& test) { return std::string(test.param) == "SQL" ? "SqlServer" : "Oracle"; });
 
-// The report's fields as Python's csv module reads them back, one row per line, fields
-// separated by U+001F and line breaks inside a field written as \n.
+// The report's fields as Python's csv module reads them back (as UTF-8 after its
+// byte-order mark), one row per line, fields separated by U+001F and line breaks inside a
+// field written as \n.
 std::vector<std::vector<std::string>> ReadBackWithPython(const fs::path& report, char separator) {
   const std::string script =
       "import csv, sys\n"
-      "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+      "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
       "    for row in csv.reader(f, delimiter=sys.argv[2]):\n"
       "        print('\\x1f'.join(field.replace('\\n', '\\\\n') for field in row))\n";
   const auto result = RunProcess("/usr/bin/python3", {"-c", script, report.string(), std::string(1, separator)});
@@ -166,6 +168,9 @@ TEST_P(ReportCommand, OneLinePerRowReadsBackIntact) {
   const auto result = RunImportTool(arguments, options);
   EXPECT_EQ(result.status, 1) << result.err;
 
+  // UTF-8 with its byte-order mark, so a spreadsheet program does not take it for the
+  // legacy code page.
+  EXPECT_THAT(ReadFile(report), StartsWith("\xEF\xBB\xBF" "Fila"));
   const auto rows = ReadBackWithPython(report, GetParam().separator);
   ASSERT_EQ(rows.size(), 6u);
   EXPECT_THAT(rows[0], ElementsAre("Fila", "Registro", "Nombre", "Resultado", "Id", "Mensajes"));

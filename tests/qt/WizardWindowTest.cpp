@@ -250,7 +250,7 @@ TEST_F(WindowTest, TheOutcomeOfARunIsShownWithItsLog) {
       "<b>34</b> filas leídas: <b>31</b> guardadas, <b>3</b> ya existían, <b>0</b> rechazadas por la base de datos.")))
       << figures.toStdString();
   EXPECT_TRUE(figures.contains(QString::fromUtf8(
-      "No encontrados: <b>2</b> proveedores, <b>1</b> usuarios, <b>2</b> centros de costos.")))
+      "No encontrados: <b>2</b> proveedores, <b>1</b> usuario, <b>2</b> centros de costos.")))
       << figures.toStdString();
   EXPECT_EQ(Text("lblOutcomeLog"), "Registro: /var/log/quorvix/Quorvix.log");
   EXPECT_TRUE(Enabled("btOpenLog"));
@@ -347,10 +347,10 @@ TEST_F(WindowTest, ThePreviewBoxAndItsSummary) {
   summary.newOptions = 1;
   window->ShowOutcome(summary, "/var/log/quorvix/Quorvix.log");
   const QString figures = Text("lblOutcomeFigures");
-  EXPECT_TRUE(figures.contains(QString::fromUtf8("<b>4</b> filas leídas: <b>3</b> se guardarían, <b>1</b> ya existen.")))
+  EXPECT_TRUE(figures.contains(QString::fromUtf8("<b>4</b> filas leídas: <b>3</b> se guardarían, <b>1</b> ya existe.")))
       << figures.toStdString();
   EXPECT_TRUE(figures.contains(QString::fromUtf8(
-      "Se agregarían: <b>3</b> nombres, <b>1</b> estados, <b>2</b> campos adicionales, <b>1</b> opciones.")))
+      "Se agregarían: <b>3</b> nombres, <b>1</b> estado, <b>2</b> campos adicionales, <b>1</b> opción.")))
       << figures.toStdString();
   EXPECT_FALSE(Enabled("btSaveReport"));
   Screenshot("3-ThirdStep-preview");

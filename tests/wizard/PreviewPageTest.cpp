@@ -17,6 +17,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -52,6 +53,7 @@ TEST(PreviewPage, APreviewKeepsThePageAndThenTheRunStores) {
   EXPECT_EQ(preview.namesTaken, 1);
   const fs::path report = h.LogFolder() / "Quorvix.csv";
   EXPECT_EQ(h.Wizard().ReportPath(), report);
+  EXPECT_THAT(ReadFile(report), StartsWith("\xEF\xBB\xBF" "Fila,Registro,Nombre,Resultado,Id,Mensajes\r\n"));
   EXPECT_THAT(ReadFile(report), HasSubstr("\r\n3,1,PORTATIL-100,se guardaría,,"));
 
   h.Wizard().SetPreview(false);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,38 @@ TEST(SheetCells, TextsMayLiveInASharedBuffer) {
   EXPECT_EQ(cells.Value(1, 1).Text(), "uno");
   EXPECT_EQ(cells.Value(1, 3).Text(), "dos");
   EXPECT_TRUE(cells.Value(1, 2).IsEmpty());
+}
+
+// A sheet of a few cells holds a few hundred bytes; a large one grows block by block and
+// reads back every cell, those moved while the first block grew among them.
+TEST(SheetCells, MemoryFollowsTheCellsPresent) {
+  const struct {
+    std::uint32_t rows;
+    std::size_t mostBytes;
+  } cases[] = {
+      {1, 4096},
+      {3, 4096},
+      {64, 8192},
+      {65, 8192},
+      // Two cells a row, a number and a text of 24 bytes: 3.2 MB of cells and 2.4 MB of
+      // texts, and at most one block of each unused.
+      {100000, 100000 * (2 * 16 + 24 + 4) + 2 * (std::size_t{1} << 20)},
+  };
+  for (const auto& c : cases) {
+    SheetCells cells;
+    const auto text = [](std::uint32_t row) { return "fila " + std::to_string(row) + std::string(19, '.'); };
+    for (std::uint32_t row = 1; row <= c.rows; ++row) {
+      cells.AddNumber(row, 1, row);
+      cells.AddText(row, 2, text(row).substr(0, 24));
+    }
+    cells.Finish();
+    EXPECT_LT(cells.MemoryBytes(), c.mostBytes) << c.rows;
+    for (std::uint32_t row : {1u, 32u, 33u, 64u, 65u, 32768u, 32769u, 65536u, 99999u, 100000u}) {
+      if (row > c.rows) continue;
+      EXPECT_EQ(cells.Value(row, 1), CellValue::FromNumber(row)) << row;
+      EXPECT_EQ(cells.Value(row, 2), CellValue::FromText(text(row).substr(0, 24))) << row;
+    }
+  }
 }
 
 TEST(CellAddress, NamesAndReadsColumns) {

@@ -290,6 +290,9 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, EachFormat, ::testing::Values(".xls", ".xlsx"
 struct BadFile {
   std::string file;
   std::string problem;
+  // Found by Workbook::Check too: the file or its container is no workbook. The rest is
+  // found only by reading the workbook's parts and its sheet.
+  bool foundByCheck = false;
 };
 
 void PrintTo(const BadFile& bad, std::ostream* out) { *out << (bad.file.empty() ? "(folder)" : bad.file); }
@@ -307,6 +310,28 @@ TEST_P(BadFiles, AreRefusedWithAWorkbookErrorSayingWhy) {
     std::string start = "No se puede leer el libro \"" + file.string() + "\": ";
     EXPECT_EQ(std::string(error.what()).substr(0, start.size()), start);
   }
+}
+
+// Check refuses what Open would refuse before reading the workbook's parts, in the same
+// words, and lets the rest pass: it reads no sheet.
+TEST_P(BadFiles, AreFoundByCheckOnlyWhenNoWorkbookAtAll) {
+  fs::path file = kFixtures / GetParam().file;
+  if (!GetParam().foundByCheck) {
+    EXPECT_NO_THROW(Workbook::Check(file));
+    return;
+  }
+  try {
+    Workbook::Check(file);
+    FAIL() << "checked " << file;
+  } catch (const WorkbookError& error) {
+    EXPECT_EQ(error.File(), file);
+    EXPECT_EQ(error.Problem().substr(0, GetParam().problem.size()), GetParam().problem) << error.what();
+  }
+}
+
+TEST(Check, TellsTheFormatOfAWorkbook) {
+  EXPECT_EQ(Workbook::Check(kFixtures / "cases.xlsx"), WorkbookFormat::Xlsx);
+  EXPECT_EQ(Workbook::Check(kFixtures / "cases.xls"), WorkbookFormat::Xls);
 }
 
 // A pipe named like a workbook would block the reader for ever: it is refused at once.
@@ -358,17 +383,17 @@ const std::string kNotAWorksheet = "la hoja \"Gráfico\" no es una hoja de cálc
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, BadFiles,
     ::testing::Values(
-        BadFile{"missing.xlsx", "el archivo no existe"},
-        BadFile{"missing.xls", "el archivo no existe"},
-        BadFile{"", "es una carpeta, no un archivo"},
-        BadFile{"not_a_workbook.xlsx", kNotAWorkbook},
-        BadFile{"not_a_workbook.xls", kNotAWorkbook},
-        BadFile{"other.zip.xlsx", kNotAWorkbook},
-        BadFile{"other_compound.xls", kNotAWorkbook},
-        BadFile{"encrypted.xlsx", kProtected},
+        BadFile{"missing.xlsx", "el archivo no existe", true},
+        BadFile{"missing.xls", "el archivo no existe", true},
+        BadFile{"", "es una carpeta, no un archivo", true},
+        BadFile{"not_a_workbook.xlsx", kNotAWorkbook, true},
+        BadFile{"not_a_workbook.xls", kNotAWorkbook, true},
+        BadFile{"other.zip.xlsx", kNotAWorkbook, true},
+        BadFile{"other_compound.xls", kNotAWorkbook, true},
+        BadFile{"encrypted.xlsx", kProtected, true},
         BadFile{"encrypted.xls", kProtected},
-        BadFile{"truncated.xlsx", "el archivo .xlsx está dañado (no es un archivo zip completo)"},
-        BadFile{"truncated.xls", "el archivo .xls está dañado"},
+        BadFile{"truncated.xlsx", "el archivo .xlsx está dañado (no es un archivo zip completo)", true},
+        BadFile{"truncated.xls", "el archivo .xls está dañado", true},
         BadFile{"bad_crc.xlsx", "el archivo .xlsx está dañado: no se puede leer xl/worksheets/sheet1.xml (los datos no superan la comprobación CRC)"},
         BadFile{"bad_xml.xlsx", "el archivo .xlsx está dañado: XML no válido en xl/worksheets/sheet1.xml"},
         BadFile{"doctype.xlsx", "el archivo .xlsx está dañado: XML no válido en xl/worksheets/sheet1.xml (declara un tipo de documento"},
