@@ -64,8 +64,6 @@ struct TImportSummary {
   int refused = 0;
   // Rows that failed: ended by a list error, or by the error that ended the run.
   int failedRows = 0;
-  // How the run read dates written as text, as its log's head says ("día/mes/año (DMA)").
-  std::string dateOrder;
 
   // A preview stores nothing: "stored" counts the items it would store, and these what
   // it would add on the way.
@@ -78,6 +76,8 @@ struct TImportSummary {
   // What the run added (a preview: would add), in the order it was first needed; a row
   // rolled back added nothing.
   std::vector<TAddition> added;
+  // How the run read dates written as text, as its log's head says ("día/mes/año (DMA)").
+  std::string dateOrder;
 };
 
 // What the wizard's logic needs of its window. The Qt window, the command line and the

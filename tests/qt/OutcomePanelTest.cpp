@@ -44,7 +44,7 @@ TEST_F(OutcomePanelTest, CountsAgreeWithTheirWords) {
   };
   for (const auto& c : cases) {
     const int n = c.count;
-    const TImportSummary summary{n, n, n, n, n, n, n, n, c.preview, {{"Marcas", n}}, n, n, n, n};
+    const TImportSummary summary{n, n, n, n, n, n, n, n, c.preview, {{"Marcas", n}}, n, n, n, n, {}, {}};
     EXPECT_TRUE(FiguresOf(summary).endsWith(QString::fromUtf8(c.figures))) << FiguresOf(summary).toStdString();
   }
 }

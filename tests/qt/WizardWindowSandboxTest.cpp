@@ -240,7 +240,8 @@ TEST_F(SandboxWindowTest, CancelarDuringARunStopsItAndShowsTheOutcome) {
   EXPECT_EQ(Text("lblStepCount"), "Paso 3  de 3");
   EXPECT_FALSE(Shown("pnlExecute"));
   ASSERT_TRUE(Find("pnlOutcome").isVisible());
-  EXPECT_TRUE(Text("lblOutcomeFigures").contains(QStringLiteral("<b>%1</b> guardadas").arg(stored)))
+  const QString storedWord = stored == 1 ? QStringLiteral("guardada,") : QStringLiteral("guardadas,");
+  EXPECT_TRUE(Text("lblOutcomeFigures").contains(QStringLiteral("<b>%1</b> %2").arg(stored).arg(storedWord)))
       << Text("lblOutcomeFigures").toStdString();
   for (const char* control : {"BtBack", "BtNext", "BtCancel", "cxelCBProject", "dbltvCategory", "cbPreview"}) {
     EXPECT_TRUE(Enabled(control)) << control;
