@@ -1,8 +1,11 @@
 #include "app/qt/OutcomePanel.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 
 namespace quorvix {
 
@@ -22,7 +25,13 @@ QString NotFound(const TImportSummary& s) {
 }
 
 QString RunFigures(const TImportSummary& s) {
-  QString text = QStringLiteral("<b>Resultado de la importación</b><br>") +
+  // What the run added is counted beside the title; the list itself is below the figures
+  // where the panel has room, and always in the tooltip.
+  const QString added = s.added.empty() ? QStringLiteral("nada agregado a la CMDB")
+                        : s.added.size() == 1
+                            ? QStringLiteral("1 nombre agregado a la CMDB")
+                            : QStringLiteral("%1 nombres agregados a la CMDB").arg(s.added.size());
+  QString text = QStringLiteral("<b>Resultado de la importación</b> (") + added + QStringLiteral(")<br>") +
                  Count(s.rowsRead, "fila leída", "filas leídas") + QStringLiteral(": ") +
                  Count(s.stored, "guardada", "guardadas") + QStringLiteral(", ") +
                  Count(s.namesTaken, "ya existía", "ya existían") + QStringLiteral(", ") +
@@ -32,6 +41,30 @@ QString RunFigures(const TImportSummary& s) {
     text += QStringLiteral("<br>") + Count(s.failedRows, "fila con error", "filas con error") + QLatin1Char('.');
   }
   return text;
+}
+
+// One line a name the run added, with the record that first needed it.
+QString AddedList(const TImportSummary& s) {
+  QStringList lines;
+  for (const TAddition& addition : s.added) {
+    QString line = QString::fromStdString(addition.kind) + QStringLiteral(": ") + QString::fromStdString(addition.name);
+    if (addition.record > 0) line += QStringLiteral(" (registro %1)").arg(addition.record);
+    lines << line;
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+// As many lines of the list as the height holds, the last saying how many more there are.
+QString AddedLines(const QString& list, int count, const QFontMetrics& metrics, int width, int height) {
+  QStringList lines = list.split(QLatin1Char('\n'));
+  const int room = std::max(height / metrics.lineSpacing() - 1, 1);
+  if (lines.size() > room) {
+    const auto more = lines.size() - room + 1;
+    lines = lines.mid(0, room - 1);
+    lines << QStringLiteral("… y %1 más (pase el puntero por aquí para verlos todos)").arg(more);
+  }
+  for (QString& line : lines) line = metrics.elidedText(line, Qt::ElideRight, width);
+  return QStringLiteral("Agregado a la CMDB (%1):\n").arg(count) + lines.join(QLatin1Char('\n'));
 }
 
 QString PreviewFigures(const TImportSummary& s) {
@@ -61,6 +94,10 @@ TOutcomePanel::TOutcomePanel(QWidget* parent) : QFrame(parent) {
   figures_->setTextFormat(Qt::RichText);
   figures_->setWordWrap(true);
   figures_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  added_ = new QLabel(this);
+  added_->setObjectName(QStringLiteral("lblOutcomeAdded"));
+  added_->setTextFormat(Qt::PlainText);
+  added_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   log_ = new QLabel(this);
   log_->setObjectName(QStringLiteral("lblOutcomeLog"));
   saveReport_ = new QPushButton(QStringLiteral("Guardar informe…"), this);
@@ -85,6 +122,21 @@ void TOutcomePanel::Show(const TImportSummary& s, const QString& logPath, bool r
   // The figures on top, the log's path under them, the buttons along the bottom.
   const int margin = 8;
   figures_->setGeometry(margin, 4, width() - 2 * margin, height() - 58);
+  const QString list = AddedList(s);
+  figures_->setToolTip(list);
+  // The list of what the run added, between the figures and the log, where the panel is
+  // tall enough for two lines of it at least (a preview's figures count it already).
+  const int figuresBottom = 4 + figures_->heightForWidth(figures_->width());
+  const int room = height() - 52 - figuresBottom - 4;
+  const QFontMetrics metrics(added_->font());
+  const bool listShown = !s.preview && !s.added.empty() && room >= 3 * metrics.lineSpacing();
+  added_->setVisible(listShown);
+  if (listShown) {
+    figures_->setGeometry(margin, 4, width() - 2 * margin, figuresBottom - 4);
+    added_->setGeometry(margin, figuresBottom + 4, width() - 2 * margin, room);
+    added_->setText(AddedLines(list, static_cast<int>(s.added.size()), metrics, width() - 2 * margin, room));
+    added_->setToolTip(list);
+  }
   open_->adjustSize();
   open_->setGeometry(width() - margin - open_->width(), height() - 28, open_->width(), 23);
   saveReport_->adjustSize();

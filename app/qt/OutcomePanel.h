@@ -11,8 +11,8 @@ class QPushButton;
 
 namespace quorvix {
 
-// What a run did, in figures, with the run log's path, a button that opens the log in the
-// desktop's viewer and one that saves the run's per-row report.
+// What a run did, in figures, with what it added to the CMDB, the run log's path, a button
+// that opens the log in the desktop's viewer and one that saves the run's per-row report.
 class TOutcomePanel : public QFrame {
 public:
   explicit TOutcomePanel(QWidget* parent);
@@ -25,6 +25,7 @@ public:
 
 private:
   QLabel* figures_ = nullptr;
+  QLabel* added_ = nullptr;
   QLabel* log_ = nullptr;
   QPushButton* saveReport_ = nullptr;
   QPushButton* open_ = nullptr;

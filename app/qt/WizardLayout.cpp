@@ -168,8 +168,9 @@ void TWizardWindow::BuildFinalStep(QWidget* page) {
                       ClientWidth - 32, 36);
   Label9->setWordWrap(true);
   Label9->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  pnlFinalOutcome = Place<TOutcomePanel>(page, "pnlFinalOutcome",
-                                         {0, PageAreaHeight - ExecutePanelHeight, ClientWidth, ExecutePanelHeight});
+  // Below the sentence, the final page's panel has room for the list of what was added.
+  constexpr int finalTop = 56;
+  pnlFinalOutcome = Place<TOutcomePanel>(page, "pnlFinalOutcome", {0, finalTop, ClientWidth, PageAreaHeight - finalTop});
   pnlFinalOutcome->hide();
 }
 

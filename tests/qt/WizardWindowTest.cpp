@@ -243,9 +243,16 @@ TEST_F(WindowTest, TheOutcomeOfARunIsShownWithItsLog) {
   summary.missingProviders = 2;
   summary.missingUsers = 1;
   summary.missingCostCenters = 2;
+  summary.added = {{"Campos adicionales", "Color", 0},
+                   {"Estados", "En préstamo", 3},
+                   {"Marcas", "Acme", 3},
+                   {"Marcas", "Acmé", 5},
+                   {"Ciudades", "Barranquilla", 3},
+                   {"Opciones de \"Sistema operativo\"", "Linux Mint", 3}};
   window->ShowOutcome(summary, "/var/log/quorvix/Quorvix.log");
   EXPECT_TRUE(Find("pnlOutcome").isVisible());
   const QString figures = Text("lblOutcomeFigures");
+  EXPECT_TRUE(figures.contains(QString::fromUtf8("(6 nombres agregados a la CMDB)"))) << figures.toStdString();
   EXPECT_TRUE(figures.contains(QString::fromUtf8(
       "<b>34</b> filas leídas: <b>31</b> guardadas, <b>3</b> ya existían, <b>0</b> rechazadas por la base de datos.")))
       << figures.toStdString();
@@ -260,6 +267,15 @@ TEST_F(WindowTest, TheOutcomeOfARunIsShownWithItsLog) {
   window->Wizard().SetPageIndex(3);
   EXPECT_FALSE(Find("pnlOutcome").isVisible());
   EXPECT_TRUE(Find("pnlFinalOutcome").isVisible());
+  // The final page has room for the list itself: a typo that made a new brand shows.
+  const auto* added = Find("pnlFinalOutcome").findChild<QLabel*>(QStringLiteral("lblOutcomeAdded"));
+  ASSERT_NE(added, nullptr);
+  EXPECT_TRUE(added->isVisible());
+  EXPECT_TRUE(added->text().contains(QString::fromUtf8("Marcas: Acmé (registro 5)")) ||
+              added->toolTip().contains(QString::fromUtf8("Marcas: Acmé (registro 5)")))
+      << added->text().toStdString();
+  EXPECT_TRUE(added->toolTip().contains(QString::fromUtf8("Campos adicionales: Color\nEstados: En préstamo (registro 3)")))
+      << added->toolTip().toStdString();
   Screenshot("4-FinalStep-observations");
 
   // The next run's panel takes the summary's place.
