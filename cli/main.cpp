@@ -180,7 +180,17 @@ int RunWithDatabase(const Options& options) {
   RunEnd end;
   end.status = wizard.Import();
   progress.Finish();
-  if (end.status == ExitBadArguments) return end.status;
+  if (end.status == ExitBadArguments) {
+    // Refused before its first row (another import holds the database): the report that
+    // was made for it would say nothing, and is not left behind.
+    if (report) {
+      wizard.Wizard().SetRowReport(nullptr);
+      report.reset();
+      std::error_code ignored;
+      std::filesystem::remove(*options.reportFile, ignored);
+    }
+    return end.status;
+  }
   end.failure = wizard.Failure();
   end.connectionLost = !wizard.Wizard().Connected();
   end.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <pwd.h>
 
 #include "CliSupport.h"
@@ -70,6 +71,31 @@ TEST_P(PasswordSource, ConnectionFailuresNeverShowThePassword) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, PasswordSource, ::testing::Values("environment", "file"));
+
+// Another import holding the database: status 2, the reason on standard error and in the
+// run log (never left empty), and no report left with only its header.
+TEST(ImportCommand, ARunRefusedByAnotherImportSaysWhyInItsLog) {
+  const FreshDatabase db;
+  const ToolFolder folder;
+  const auto& s = db.Settings();
+  PGconn* other = PQconnectdb(("host=" + s.host + " port=" + s.port + " user=" + s.user + " password=" + s.password +
+                               " dbname=" + db.Name()).c_str());
+  ASSERT_EQ(PQstatus(other), CONNECTION_OK);
+  PQclear(PQexec(other, "SELECT pg_advisory_lock(5869720226750888009)"));
+
+  auto arguments = ConnectionArguments(folder, db);
+  const std::string report = (folder.Path() / "informe.csv").string();
+  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("full.xlsx"), "--project", "1", "--category", "12",
+                                     "--quiet", "--report", report});
+  const auto refused = RunImportTool(arguments, WithPassword(s.password));
+  PQfinish(other);
+  EXPECT_EQ(refused.status, 2) << refused.err;
+  EXPECT_THAT(refused.err, HasSubstr("Otra importación está en curso en esta base de datos"));
+  EXPECT_EQ(ReadRunLog(folder.Logs() / "Quorvix.log"),
+            std::vector<std::string>{"Otra importación está en curso en esta base de datos"});
+  EXPECT_FALSE(fs::exists(report));
+  EXPECT_EQ(db.Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name = 'PORTATIL-100'"), "0");
+}
 
 // Under the user's Spanish locale the system's and libpq's words come in Spanish too, and
 // nothing is printed before the program's own line.
