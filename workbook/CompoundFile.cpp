@@ -28,10 +28,17 @@ bool SameName(std::string_view a, std::string_view b) {
 }  // namespace
 
 CompoundFile::CompoundFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
+  // Read whole in one call, into a buffer of the file's size: a byte at a time into a
+  // growing vector took most of the opening of a large .xls.
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) throw CompoundFileDamage("el archivo no se puede leer");
-  bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) throw CompoundFileDamage("el archivo no se puede leer");
+  const std::streamoff size = in.tellg();
+  if (size < 0) throw CompoundFileDamage("el archivo no se puede leer");
+  bytes_.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes_.data()), size)) {
+    throw CompoundFileDamage("el archivo no se puede leer");
+  }
   Load();
 }
 
