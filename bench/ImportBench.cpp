@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "LatencyProxy.h"
 #include "app/FrmFirstStep.h"
+#include "bench/LatencyProxy.h"
 #include "db/ConnectionStrings.h"
 #include "db/DBManagerClass.h"
 #include "db/DriverLogs.h"

@@ -1,4 +1,4 @@
-#include "LatencyProxy.h"
+#include "bench/LatencyProxy.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -59,6 +60,21 @@ constexpr std::size_t MaxQueued = 1024 * 1024;
 void Report(const std::string& what) {
   const std::string line = what + "\n";
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+}
+
+// Closes every descriptor the proxy's process inherited but these and the standard three: a
+// socket its parent holds (a listener, a connection to the server) must end when the parent
+// lets it go, not live on in the proxy.
+void KeepOnly(std::vector<int> kept) {
+  kept.insert(kept.end(), {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO});
+  std::sort(kept.begin(), kept.end());
+  unsigned first = 0;
+  for (const int fd : kept) {
+    const auto each = static_cast<unsigned>(fd);
+    if (each > first) close_range(first, each - 1, 0);
+    first = each + 1;
+  }
+  close_range(first, ~0U, 0);
 }
 
 void MakeNonBlocking(int fd) {
@@ -307,6 +323,7 @@ LatencyProxy::LatencyProxy(const std::string& serverHost, const std::string& ser
   if (process_ < 0) Fail("fork");
   if (process_ == 0) {
     stopWrite.Reset();
+    KeepOnly({listener.Get(), stopRead.Get()});
     int status = 0;
     try {
       // Chunks are due at their arrival plus half the round trip: one half each way.
