@@ -282,9 +282,12 @@ void LatencyRuns(const fs::path& workbook) {
   std::fflush(stdout);
   const int connections = 1;
   const auto settings = test::SandboxSettings::FromEnvironment();
-  const Floors straightFloor = FloorSeconds();
+  const Floors before = FloorSeconds();
   const Measure straight = ImportInChild(workbook, TRoundTripSavings{});
+  const Floors after = FloorSeconds();
+  const Floors straightFloor{(before.statement + after.statement) / 2, (before.call + after.call) / 2, 0};
   PrintLatency("direct", connections, straight, straightFloor, straight);
+  double roundTripsPerRow = 0;
   for (const int ms : RoundTripsMs) {
     const bench::LatencyProxy proxy(settings.host, settings.port, std::chrono::milliseconds(ms));
     const Route route{&proxy};
@@ -293,7 +296,16 @@ void LatencyRuns(const fs::path& workbook) {
     const Measure m = ImportInChild(workbook, TRoundTripSavings{}, true, route);
     const std::string name = std::to_string(ms) + " ms";
     PrintLatency(name.c_str(), connections, m, floor, straight);
+    if (ms == 0) roundTripsPerRow = static_cast<double>(m.roundTrips) / m.rows;
   }
+  // The part of a row straight to the server that its round trips take, each at the price
+  // of the cheapest one the driver makes (SELECT 1 in autocommit, timed before and after).
+  const double straightMs = straight.seconds * 1000 / straight.rows;
+  std::printf("  round trips at the floor's price: %.1f a row x %.1f us = %.2f ms of the direct row's %.2f ms "
+              "(%.0f %%)\n",
+              roundTripsPerRow, straightFloor.statement * 1e6, roundTripsPerRow * straightFloor.statement * 1000,
+              straightMs, roundTripsPerRow * straightFloor.statement * 1000 / straightMs * 100);
+  std::fflush(stdout);
 }
 
 }  // namespace
