@@ -7,6 +7,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -324,6 +325,8 @@ LatencyProxy::LatencyProxy(const std::string& serverHost, const std::string& ser
   if (process_ == 0) {
     stopWrite.Reset();
     KeepOnly({listener.Get(), stopRead.Get()});
+    // Wake when a chunk is due, not up to the default 50 us later.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     int status = 0;
     try {
       // Chunks are due at their arrival plus half the round trip: one half each way.
