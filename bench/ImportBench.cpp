@@ -51,7 +51,7 @@ struct Measure {
   long long statements = 0;
   double serverSeconds = 0;  // the server's own execution time of those statements
   long long roundTrips = 0;  // counted by the proxy the import went through, if any
-  long long connections = 0;
+  long long connections = 0;  // ... and the connections it opened through that proxy
   long peakKb = 0;
 };
 
@@ -254,8 +254,13 @@ constexpr int RoundTripsMs[] = {0, 2, 10};
 // A row of the latency table; straight is the import without a proxy.
 void PrintLatency(const char* route, int connections, const Measure& m, const Floors& floor, const Measure& straight) {
   const double msPerRow = m.seconds * 1000 / m.rows;
-  std::printf("  %-8s %5d %5d %6d %8.2f %8.1f %8.2f", route, connections, m.rows, m.stored, m.seconds,
-              m.rows / m.seconds, msPerRow);
+  std::printf("  %-8s %5d", route, connections);
+  if (&m == &straight) {
+    std::printf(" %6s", "-");
+  } else {
+    std::printf(" %6lld", m.connections);
+  }
+  std::printf(" %5d %6d %8.2f %8.1f %8.2f", m.rows, m.stored, m.seconds, m.rows / m.seconds, msPerRow);
   if (&m == &straight) {
     std::printf(" %11s %11s", "-", "-");
   } else {
@@ -277,8 +282,9 @@ void LatencyRuns(const fs::path& workbook) {
   std::printf("%s, the import as the program runs it, through a proxy that holds each chunk half the round trip "
               "each way\n",
               workbook.filename().c_str());
-  std::printf("  %-8s %5s %5s %6s %8s %8s %8s %11s %11s %10s %9s %9s %8s\n", "trip", "conns", "rows", "stored",
-              "seconds", "rows/s", "ms/row", "trips/row", "ms/trip", "stmts/row", "SELECT 1", "its trips", "peak MB");
+  std::printf("  %-8s %5s %6s %5s %6s %8s %8s %8s %11s %11s %10s %9s %9s %8s\n", "trip", "conns", "opened", "rows",
+              "stored", "seconds", "rows/s", "ms/row", "trips/row", "ms/trip", "stmts/row", "SELECT 1", "its trips",
+              "peak MB");
   std::fflush(stdout);
   const int connections = 1;
   const auto settings = test::SandboxSettings::FromEnvironment();
