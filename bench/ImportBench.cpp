@@ -5,7 +5,11 @@
 // statements the server ran per row (pg_stat_statements), the floor (a trivial statement
 // through the same driver, timed in the same run) and peak memory.
 //
-//   quorvix_bench_import [--memory-only] WORKBOOK...
+// --latency imports each workbook as the program runs, straight to the server and through
+// LatencyProxy at a round trip of 0, 2 and 10 ms, and prints rows per second, the round
+// trips a row waits for (counted by the proxy) and peak memory for each.
+//
+//   quorvix_bench_import [--memory-only | --latency] WORKBOOK...
 #include <sql.h>
 #include <sqlext.h>
 #include <sys/resource.h>
@@ -23,6 +27,7 @@
 #include <vector>
 
 #include "app/FrmFirstStep.h"
+#include "bench/LatencyProxy.h"
 #include "db/ConnectionStrings.h"
 #include "db/DBManagerClass.h"
 #include "db/DriverLogs.h"
@@ -45,7 +50,21 @@ struct Measure {
   double seconds = 0;
   long long statements = 0;
   double serverSeconds = 0;  // the server's own execution time of those statements
+  long long roundTrips = 0;  // counted by the proxy the import went through, if any
+  long long connections = 0;  // ... and the connections it opened through that proxy
   long peakKb = 0;
+};
+
+// Where the import connects: straight to the sandbox, or through a latency proxy in front
+// of it.
+struct Route {
+  const bench::LatencyProxy* proxy = nullptr;
+
+  std::string Server(const test::SandboxSettings& s) const {
+    return proxy != nullptr ? "127.0.0.1," + std::to_string(proxy->Port()) : s.host + "," + s.port;
+  }
+  long long RoundTrips() const { return proxy != nullptr ? proxy->Counts().roundTrips.load() : 0; }
+  long long Connections() const { return proxy != nullptr ? proxy->Counts().connections.load() : 0; }
 };
 
 std::string DbOid(const test::FreshDatabase& db) {
@@ -73,7 +92,7 @@ int RowWith(const TDataSet* rows, const char* column, int id) {
 // One import, as the window's Next buttons run it, measured from Next on page three to
 // the closing question.
 Measure ImportOnce(const test::FreshDatabase& db, const fs::path& workbook, const TRoundTripSavings& savings,
-                   bool report) {
+                   bool report, const Route& route) {
   const fs::path root = fs::temp_directory_path() / ("quorvix_bench_" + std::to_string(getpid()));
   fs::create_directories(root / "etc");
   std::ofstream(root / "etc" / "vskSettings.ini")
@@ -96,7 +115,7 @@ Measure ImportOnce(const test::FreshDatabase& db, const fs::path& workbook, cons
   view.ChooseEngine("SQL");
   view.Type(Control::dxEditUserName, s.user);
   view.Type(Control::dxEditPassword, s.password);
-  view.Type(Control::dxEditServer, s.host + "," + s.port);
+  view.Type(Control::dxEditServer, route.Server(s));
   view.Type(Control::dxEditDataBase, db.Name());
   view.Type(Control::btEditFileName, workbook.string());
   press([&] { wizard.BtNextClick(); });
@@ -105,21 +124,25 @@ Measure ImportOnce(const test::FreshDatabase& db, const fs::path& workbook, cons
 
   ResetStatementCounts(db);
   view.answers.push_back(false);
+  const long long roundTripsBefore = route.RoundTrips();
   const auto start = Clock::now();
   press([&] { wizard.BtNextClick(); });
   Measure m;
   m.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  m.roundTrips = route.RoundTrips() - roundTripsBefore;
   m.statements = std::stoll(StatementTotal(db, "calls"));
   m.serverSeconds = std::stod(StatementTotal(db, "total_exec_time")) / 1000;
   m.rows = wizard.Summary().rowsRead;
   m.stored = wizard.Summary().stored;
   press([&] { wizard.BtFinalizeClick(); });
+  m.connections = route.Connections();
   fs::remove_all(root);
   return m;
 }
 
 // The import in a child process of its own, so that its peak memory is its own.
-Measure ImportInChild(const fs::path& workbook, const TRoundTripSavings& savings, bool report = true) {
+Measure ImportInChild(const fs::path& workbook, const TRoundTripSavings& savings, bool report = true,
+                      const Route& route = {}) {
   test::FreshDatabase db;
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
@@ -129,7 +152,7 @@ Measure ImportInChild(const fs::path& workbook, const TRoundTripSavings& savings
     int status = 0;
     Measure m;
     try {
-      m = ImportOnce(db, workbook, savings, report);
+      m = ImportOnce(db, workbook, savings, report, route);
     } catch (const std::exception& error) {
       std::cerr << "import failed: " << error.what() << '\n';
       status = 1;
@@ -152,6 +175,7 @@ Measure ImportInChild(const fs::path& workbook, const TRoundTripSavings& savings
 struct Floors {
   double statement = 0;  // SELECT 1, sent as text
   double call = 0;       // a procedure that does nothing, prepared once, called in a transaction
+  double statementRoundTrips = 0;  // the proxy's count for one SELECT 1, if it went through one
 };
 
 void MustSucceed(SQLRETURN result, const char* what) {
@@ -162,7 +186,7 @@ void MustSucceed(SQLRETURN result, const char* what) {
 // connected as the program connects: a trivial statement in autocommit, and a trivial
 // procedure call executed as the import executes its calls (prepared once, inside a
 // transaction).
-Floors FloorSeconds() {
+Floors FloorSeconds(const Route& route = {}, int calls = 3000) {
   test::FreshDatabase db;
   db.Execute("CREATE PROCEDURE bench_nothing(i_value integer) LANGUAGE plpgsql AS $$ BEGIN END $$");
   SQLHENV env = SQL_NULL_HENV;
@@ -173,21 +197,22 @@ Floors FloorSeconds() {
   SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
   const auto& s = db.Settings();
   std::string text =
-      OdbcConnectionString(TSqlServerLogin{s.user, s.password, s.host + "," + s.port, db.Name()}, "PostgreSQL Unicode");
+      OdbcConnectionString(TSqlServerLogin{s.user, s.password, route.Server(s), db.Name()}, "PostgreSQL Unicode");
   MustSucceed(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()),
                                static_cast<SQLSMALLINT>(text.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
               "connection");
   SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
-  constexpr int Calls = 3000;
   Floors floors;
+  const long long roundTripsBefore = route.RoundTrips();
   auto start = Clock::now();
-  for (int i = 0; i < Calls; ++i) {
+  for (int i = 0; i < calls; ++i) {
     SQLExecDirect(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>("SELECT 1")), SQL_NTS);
     while (SQL_SUCCEEDED(SQLFetch(stmt))) {
     }
     SQLCloseCursor(stmt);
   }
-  floors.statement = std::chrono::duration<double>(Clock::now() - start).count() / Calls;
+  floors.statement = std::chrono::duration<double>(Clock::now() - start).count() / calls;
+  floors.statementRoundTrips = static_cast<double>(route.RoundTrips() - roundTripsBefore) / calls;
 
   MustSucceed(SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
               "transaction");
@@ -197,12 +222,12 @@ Floors FloorSeconds() {
   MustSucceed(SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &value, 0, nullptr),
               "bind");
   start = Clock::now();
-  for (int i = 0; i < Calls; ++i) {
+  for (int i = 0; i < calls; ++i) {
     value = i;
     MustSucceed(SQLExecute(stmt), "call");
     SQLFreeStmt(stmt, SQL_CLOSE);
   }
-  floors.call = std::chrono::duration<double>(Clock::now() - start).count() / Calls;
+  floors.call = std::chrono::duration<double>(Clock::now() - start).count() / calls;
   SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT);
 
   SQLFreeHandle(SQL_HANDLE_STMT, stmt);
@@ -222,20 +247,90 @@ void Print(const char* mode, const Measure& m, const Floors& floors) {
               perRow / (statements * floors.statement), static_cast<double>(m.peakKb) / 1024.0);
 }
 
+// The round trips the latency mode puts between the import and the server. A proxy at 0 ms
+// counts the round trips of a loopback import and shows what the relay itself adds.
+constexpr int RoundTripsMs[] = {0, 2, 10};
+
+// A row of the latency table; straight is the import without a proxy.
+void PrintLatency(const char* route, int connections, const Measure& m, const Floors& floor, const Measure& straight) {
+  const double msPerRow = m.seconds * 1000 / m.rows;
+  std::printf("  %-8s %5d", route, connections);
+  if (&m == &straight) {
+    std::printf(" %6s", "-");
+  } else {
+    std::printf(" %6lld", m.connections);
+  }
+  std::printf(" %5d %6d %8.2f %8.1f %8.2f", m.rows, m.stored, m.seconds, m.rows / m.seconds, msPerRow);
+  if (&m == &straight) {
+    std::printf(" %11s %11s", "-", "-");
+  } else {
+    const double roundTrips = static_cast<double>(m.roundTrips) / m.rows;
+    // What each round trip the proxy counted added to a row, against the row straight to the
+    // server: the round trip itself if the row waits for each in turn.
+    const double added = (msPerRow - straight.seconds * 1000 / straight.rows) / roundTrips;
+    std::printf(" %11.1f %11.3f", roundTrips, added);
+  }
+  std::printf(" %10.1f %9.3f %9.1f %8.1f\n", static_cast<double>(m.statements) / m.rows, floor.statement * 1000,
+              floor.statementRoundTrips, static_cast<double>(m.peakKb) / 1024.0);
+  std::fflush(stdout);
+}
+
+// The import as the program runs it, straight to the server and through the latency proxy
+// at each round trip, with the connections the program imports on (one today, and so one
+// line each; a count of several goes beside it, measured in the same run).
+void LatencyRuns(const fs::path& workbook) {
+  std::printf("%s, the import as the program runs it, through a proxy that holds each chunk half the round trip "
+              "each way\n",
+              workbook.filename().c_str());
+  std::printf("  %-8s %5s %6s %5s %6s %8s %8s %8s %11s %11s %10s %9s %9s %8s\n", "trip", "conns", "opened", "rows",
+              "stored", "seconds", "rows/s", "ms/row", "trips/row", "ms/trip", "stmts/row", "SELECT 1", "its trips",
+              "peak MB");
+  std::fflush(stdout);
+  const int connections = 1;
+  const auto settings = test::SandboxSettings::FromEnvironment();
+  const Floors before = FloorSeconds();
+  const Measure straight = ImportInChild(workbook, TRoundTripSavings{});
+  const Floors after = FloorSeconds();
+  const Floors straightFloor{(before.statement + after.statement) / 2, (before.call + after.call) / 2, 0};
+  PrintLatency("direct", connections, straight, straightFloor, straight);
+  double roundTripsPerRow = 0;
+  for (const int ms : RoundTripsMs) {
+    const bench::LatencyProxy proxy(settings.host, settings.port, std::chrono::milliseconds(ms));
+    const Route route{&proxy};
+    const Floors floor = FloorSeconds(route, ms == 0 ? 3000 : 100);
+    if (floor.statement * 1000 < ms) throw std::runtime_error("the proxy let SELECT 1 through sooner than its delay");
+    const Measure m = ImportInChild(workbook, TRoundTripSavings{}, true, route);
+    const std::string name = std::to_string(ms) + " ms";
+    PrintLatency(name.c_str(), connections, m, floor, straight);
+    if (ms == 0) roundTripsPerRow = static_cast<double>(m.roundTrips) / m.rows;
+  }
+  // The part of a row straight to the server that its round trips take, each at the price
+  // of the cheapest one the driver makes (SELECT 1 in autocommit, timed before and after).
+  const double straightMs = straight.seconds * 1000 / straight.rows;
+  std::printf("  round trips at the floor's price: %.1f a row x %.1f us = %.2f ms of the direct row's %.2f ms "
+              "(%.0f %%)\n",
+              roundTripsPerRow, straightFloor.statement * 1e6, roundTripsPerRow * straightFloor.statement * 1000,
+              straightMs, roundTripsPerRow * straightFloor.statement * 1000 / straightMs * 100);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool memoryOnly = false;
+  bool latency = false;
   std::vector<fs::path> workbooks;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--memory-only") == 0) {
       memoryOnly = true;
+    } else if (std::strcmp(argv[i], "--latency") == 0) {
+      latency = true;
     } else {
       workbooks.emplace_back(argv[i]);
     }
   }
   if (workbooks.empty()) {
-    std::cerr << "usage: quorvix_bench_import [--memory-only] WORKBOOK...\n";
+    std::cerr << "usage: quorvix_bench_import [--memory-only | --latency] WORKBOOK...\n";
     return 2;
   }
   odbc::KeepDriverLogsOff();
@@ -250,6 +345,10 @@ int main(int argc, char** argv) {
     TRoundTripSavings none;
     none.describeOnce = none.prepareOnce = none.autocommit = none.rowTransactions = none.runCache = false;
     for (const auto& workbook : workbooks) {
+      if (latency) {
+        LatencyRuns(workbook);
+        continue;
+      }
       std::printf("%s\n", workbook.filename().c_str());
       std::fflush(stdout);
       const Floors before = FloorSeconds();
@@ -257,7 +356,7 @@ int main(int argc, char** argv) {
       const Measure unreported = memoryOnly ? Measure{} : ImportInChild(workbook, TRoundTripSavings{}, false);
       const Measure old = memoryOnly ? Measure{} : ImportInChild(workbook, none);
       const Floors after = FloorSeconds();
-      const Floors floors{(before.statement + after.statement) / 2, (before.call + after.call) / 2};
+      const Floors floors{(before.statement + after.statement) / 2, (before.call + after.call) / 2, 0};
       std::printf("  floor through the driver: %.1f us a trivial procedure call, %.1f us a trivial statement\n",
                   floors.call * 1e6, floors.statement * 1e6);
       Print("program", now, floors);
