@@ -1,9 +1,12 @@
 // The import benchmark: imports each workbook named on the command line into a fresh
 // sandbox database, as the program runs, as it runs without writing its per-row report,
-// and without its round-trip savings (every procedure described at each call, every
+// as it ran with every savepoint in a round trip of its own ("savepoint alone"), and
+// without its round-trip savings (every procedure described at each call, every
 // statement in a transaction of its own, no run cache), each in a process of its own, and prints rows per second, the
-// statements the server ran per row (pg_stat_statements), the floor (a trivial statement
-// through the same driver, timed in the same run) and peak memory.
+// statements the server ran per row (pg_stat_statements), the round trips a row waited
+// for on the wire (counted by a loopback relay in a run of their own, so that the relay
+// costs the timed runs nothing), the floor (a trivial statement through the same driver,
+// timed in the same run) and peak memory.
 //
 //   quorvix_bench_import [--memory-only] WORKBOOK...
 #include <sql.h>
@@ -18,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,6 +32,7 @@
 #include "db/DriverLogs.h"
 #include "support/DbSandbox.h"
 #include "support/RecordingView.h"
+#include "support/RoundTripCounter.h"
 #include "support/Sandbox.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +51,7 @@ struct Measure {
   long long statements = 0;
   double serverSeconds = 0;  // the server's own execution time of those statements
   long peakKb = 0;
+  long trips = -1;  // round trips on the wire, when counted
 };
 
 std::string DbOid(const test::FreshDatabase& db) {
@@ -73,7 +79,7 @@ int RowWith(const TDataSet* rows, const char* column, int id) {
 // One import, as the window's Next buttons run it, measured from Next on page three to
 // the closing question.
 Measure ImportOnce(const test::FreshDatabase& db, const fs::path& workbook, const TRoundTripSavings& savings,
-                   bool report) {
+                   bool report, bool countTrips) {
   const fs::path root = fs::temp_directory_path() / ("quorvix_bench_" + std::to_string(getpid()));
   fs::create_directories(root / "etc");
   std::ofstream(root / "etc" / "vskSettings.ini")
@@ -93,10 +99,12 @@ Measure ImportOnce(const test::FreshDatabase& db, const fs::path& workbook, cons
   };
   press([&] { wizard.BtNextClick(); });
   const auto& s = db.Settings();
+  std::optional<test::RoundTripCounter> counter;
+  if (countTrips) counter.emplace(s.host, s.port);
   view.ChooseEngine("SQL");
   view.Type(Control::dxEditUserName, s.user);
   view.Type(Control::dxEditPassword, s.password);
-  view.Type(Control::dxEditServer, s.host + "," + s.port);
+  view.Type(Control::dxEditServer, counter ? "127.0.0.1," + std::to_string(counter->Port()) : s.host + "," + s.port);
   view.Type(Control::dxEditDataBase, db.Name());
   view.Type(Control::btEditFileName, workbook.string());
   press([&] { wizard.BtNextClick(); });
@@ -105,10 +113,12 @@ Measure ImportOnce(const test::FreshDatabase& db, const fs::path& workbook, cons
 
   ResetStatementCounts(db);
   view.answers.push_back(false);
+  const long tripsBefore = counter ? counter->Trips() : 0;
   const auto start = Clock::now();
   press([&] { wizard.BtNextClick(); });
   Measure m;
   m.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (counter) m.trips = counter->Trips() - tripsBefore;
   m.statements = std::stoll(StatementTotal(db, "calls"));
   m.serverSeconds = std::stod(StatementTotal(db, "total_exec_time")) / 1000;
   m.rows = wizard.Summary().rowsRead;
@@ -119,7 +129,8 @@ Measure ImportOnce(const test::FreshDatabase& db, const fs::path& workbook, cons
 }
 
 // The import in a child process of its own, so that its peak memory is its own.
-Measure ImportInChild(const fs::path& workbook, const TRoundTripSavings& savings, bool report = true) {
+Measure ImportInChild(const fs::path& workbook, const TRoundTripSavings& savings, bool report = true,
+                      bool countTrips = false) {
   test::FreshDatabase db;
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
@@ -129,7 +140,7 @@ Measure ImportInChild(const fs::path& workbook, const TRoundTripSavings& savings
     int status = 0;
     Measure m;
     try {
-      m = ImportOnce(db, workbook, savings, report);
+      m = ImportOnce(db, workbook, savings, report, countTrips);
     } catch (const std::exception& error) {
       std::cerr << "import failed: " << error.what() << '\n';
       status = 1;
@@ -212,12 +223,13 @@ Floors FloorSeconds() {
   return floors;
 }
 
-void Print(const char* mode, const Measure& m, const Floors& floors) {
+void Print(const char* mode, const Measure& m, const Floors& floors, long trips = -1) {
   const double perRow = m.seconds / m.rows;
   const double statements = static_cast<double>(m.statements) / m.rows;
-  std::printf("  %-9s %6d rows %6d stored %7.2f s %7.1f rows/s %6.2f ms/row %6.1f statements/row "
-              "(server work %.2f ms/row) %5.2f x call floor %5.2f x statement floor %6.1f MB peak\n",
-              mode, m.rows, m.stored, m.seconds, m.rows / m.seconds, perRow * 1000, statements,
+  std::printf("  %-15s %6d rows %6d stored %7.2f s %7.1f rows/s %6.2f ms/row %6.1f statements/row ",
+              mode, m.rows, m.stored, m.seconds, m.rows / m.seconds, perRow * 1000, statements);
+  if (trips >= 0) std::printf("%5.1f round trips/row ", static_cast<double>(trips) / m.rows);
+  std::printf("(server work %.2f ms/row) %5.2f x call floor %5.2f x statement floor %6.1f MB peak\n",
               m.serverSeconds * 1000 / m.rows, perRow / (statements * floors.call),
               perRow / (statements * floors.statement), static_cast<double>(m.peakKb) / 1024.0);
 }
@@ -247,22 +259,29 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
+    TRoundTripSavings savepointAlone;
+    savepointAlone.savepointWithStatement = false;
     TRoundTripSavings none;
-    none.describeOnce = none.prepareOnce = none.autocommit = none.rowTransactions = none.runCache = false;
+    none.describeOnce = none.prepareOnce = none.autocommit = none.rowTransactions = none.runCache =
+        none.savepointWithStatement = false;
     for (const auto& workbook : workbooks) {
       std::printf("%s\n", workbook.filename().c_str());
       std::fflush(stdout);
       const Floors before = FloorSeconds();
       const Measure now = ImportInChild(workbook, TRoundTripSavings{});
       const Measure unreported = memoryOnly ? Measure{} : ImportInChild(workbook, TRoundTripSavings{}, false);
+      const Measure alone = memoryOnly ? Measure{} : ImportInChild(workbook, savepointAlone);
       const Measure old = memoryOnly ? Measure{} : ImportInChild(workbook, none);
+      const long tripsNow = memoryOnly ? -1 : ImportInChild(workbook, TRoundTripSavings{}, true, true).trips;
+      const long tripsAlone = memoryOnly ? -1 : ImportInChild(workbook, savepointAlone, true, true).trips;
       const Floors after = FloorSeconds();
       const Floors floors{(before.statement + after.statement) / 2, (before.call + after.call) / 2};
       std::printf("  floor through the driver: %.1f us a trivial procedure call, %.1f us a trivial statement\n",
                   floors.call * 1e6, floors.statement * 1e6);
-      Print("program", now, floors);
+      Print("program", now, floors, tripsNow);
       if (!memoryOnly) {
         Print("no report", unreported, floors);
+        Print("savepoint alone", alone, floors, tripsAlone);
         Print("without", old, floors);
         std::printf("  speed-up: %.1f x\n", old.seconds / now.seconds * now.rows / old.rows);
       }

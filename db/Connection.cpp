@@ -1,10 +1,14 @@
 #include "db/Connection.h"
 
+#include <utility>
+
 #include "db/ConnectionStrings.h"
 #include "db/OdbcConnection.h"
 
 namespace quorvix {
 namespace {
+
+constexpr const char* kSavepointStatement = "SAVEPOINT quorvix_recoverable";
 
 TDbmsKind DbmsKindOf(const std::string& name) {
   if (name.find("PostgreSQL") != std::string::npos) return TDbmsKind::PostgreSQL;
@@ -89,6 +93,7 @@ void TDBConnection::Open() {
   native_->searchEscape = InfoText(native_->dbc, SQL_SEARCH_PATTERN_ESCAPE);
   native_->layerCommits = dbms_ == TDbmsKind::PostgreSQL && !savings_.autocommit;
   inTransaction_ = false;
+  savepointPending_ = false;
   descriptions_.clear();
   SetDriverAutoCommit(native_->layerCommits ? false : autoCommit_);
 }
@@ -119,6 +124,7 @@ void TDBConnection::Close() {
     SQLDisconnect(native->dbc.Get());
   }
   inTransaction_ = false;
+  savepointPending_ = false;
   broken_ = false;
   descriptions_.clear();
 }
@@ -128,6 +134,7 @@ void TDBConnection::StartTransaction() {
   if (inTransaction_) throw DatabaseError("Ya hay una transacción en curso");
   if (!native.layerCommits) SetDriverAutoCommit(false);
   inTransaction_ = true;
+  savepointPending_ = false;
 }
 
 void TDBConnection::Commit() {
@@ -156,6 +163,7 @@ void TDBConnection::Rollback() {
 
 void TDBConnection::EndTransaction() {
   inTransaction_ = false;
+  savepointPending_ = false;
   if (!native_->layerCommits) SetDriverAutoCommit(autoCommit_);
 }
 
@@ -164,11 +172,29 @@ bool TDBConnection::SavepointsNeeded() const {
 }
 
 void TDBConnection::Savepoint() {
-  if (SavepointsNeeded()) ExecuteDirect("SAVEPOINT quorvix_recoverable");
+  if (!SavepointsNeeded()) return;
+  if (savings_.savepointWithStatement) {
+    savepointPending_ = true;
+  } else {
+    ExecuteDirect(kSavepointStatement);
+  }
 }
 
 void TDBConnection::RollbackToSavepoint() {
+  if (std::exchange(savepointPending_, false)) return;
   if (SavepointsNeeded()) ExecuteDirect("ROLLBACK TO SAVEPOINT quorvix_recoverable");
+}
+
+std::string TDBConnection::SavepointPrefix() const {
+  return savepointPending_ && SavepointsNeeded() ? kSavepointStatement + std::string(";") : std::string();
+}
+
+void TDBConnection::SavepointSent() { savepointPending_ = false; }
+
+void TDBConnection::SendPendingSavepoint() {
+  if (!savepointPending_ || !SavepointsNeeded()) return;
+  ExecuteDirect(kSavepointStatement);
+  savepointPending_ = false;
 }
 
 void TDBConnection::ExecuteDirect(const char* sql) {

@@ -35,6 +35,8 @@ struct TRoundTripSavings {
                                 // transaction of its own
   bool rowTransactions = true;  // an import row's statements run in one transaction
   bool runCache = true;         // an import run reads a name or an id once
+  bool savepointWithStatement = true;  // PostgreSQL: a savepoint goes out with the
+                                       // statement it guards, not in a trip of its own
 };
 
 // One database connection over ODBC: an SQL Server connection (engine SqlServer) or an
@@ -93,8 +95,17 @@ public:
   // Inside a transaction on PostgreSQL, where a failed statement spoils the rest of the
   // transaction: marks the point a later RollbackToSavepoint returns to. Elsewhere a
   // failed statement undoes only itself, and both do nothing.
+  //
+  // The savepoint travels with the next statement (SavepointPrefix), in the same round
+  // trip; a statement that does not run first sends it alone (SendPendingSavepoint). A
+  // savepoint that never reached the server has nothing to return to.
   void Savepoint();
   void RollbackToSavepoint();
+  // What goes before the next statement's text while a savepoint waits: the savepoint
+  // itself, or nothing. SavepointSent says the statement carrying it has gone out.
+  std::string SavepointPrefix() const;
+  void SavepointSent();
+  void SendPendingSavepoint();
 
   struct Native;  // the ODBC handles; see db/OdbcConnection.h
   Native& NativeHandles();
@@ -119,6 +130,7 @@ private:
   bool autoCommit_ = true;
   bool direct_ = false;
   bool inTransaction_ = false;
+  bool savepointPending_ = false;  // set by Savepoint, not yet sent
   bool broken_ = false;
   TRoundTripSavings savings_;
   std::map<std::string, std::shared_ptr<const TProcDescription>> descriptions_;

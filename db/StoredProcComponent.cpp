@@ -216,6 +216,9 @@ void TStoredProcComponent::Prepare() {
 }
 
 std::shared_ptr<const TProcDescription> DescribeProcedure(TDBConnection& connection, const std::string& procName) {
+  // The catalog calls are statements of their own: a savepoint waiting for the call goes
+  // first, so that a failed description undoes no more than it did.
+  connection.SendPendingSavepoint();
   auto& native = connection.NativeHandles();
   const TDbmsKind dbms = connection.Dbms();
   std::string schema;
