@@ -1,6 +1,7 @@
 // The import benchmark: imports each workbook named on the command line into a fresh
 // sandbox database, as the program runs, as it runs without writing its per-row report,
-// as it ran with every savepoint in a round trip of its own ("savepoint alone"), and
+// as it ran before a transaction's BEGIN and a savepoint went with the next statement
+// ("before": each in a round trip of its own), and
 // without its round-trip savings (every procedure described at each call, every
 // statement in a transaction of its own, no run cache), each in a process of its own, and prints rows per second, the
 // statements the server ran per row (pg_stat_statements), the round trips a row waited
@@ -259,21 +260,21 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
-    TRoundTripSavings savepointAlone;
-    savepointAlone.savepointWithStatement = false;
+    TRoundTripSavings earlier;
+    earlier.savepointWithStatement = earlier.beginWithStatement = false;
     TRoundTripSavings none;
     none.describeOnce = none.prepareOnce = none.autocommit = none.rowTransactions = none.runCache =
-        none.savepointWithStatement = false;
+        none.savepointWithStatement = none.beginWithStatement = false;
     for (const auto& workbook : workbooks) {
       std::printf("%s\n", workbook.filename().c_str());
       std::fflush(stdout);
       const Floors before = FloorSeconds();
       const Measure now = ImportInChild(workbook, TRoundTripSavings{});
       const Measure unreported = memoryOnly ? Measure{} : ImportInChild(workbook, TRoundTripSavings{}, false);
-      const Measure alone = memoryOnly ? Measure{} : ImportInChild(workbook, savepointAlone);
+      const Measure alone = memoryOnly ? Measure{} : ImportInChild(workbook, earlier);
       const Measure old = memoryOnly ? Measure{} : ImportInChild(workbook, none);
       const long tripsNow = memoryOnly ? -1 : ImportInChild(workbook, TRoundTripSavings{}, true, true).trips;
-      const long tripsAlone = memoryOnly ? -1 : ImportInChild(workbook, savepointAlone, true, true).trips;
+      const long tripsAlone = memoryOnly ? -1 : ImportInChild(workbook, earlier, true, true).trips;
       const Floors after = FloorSeconds();
       const Floors floors{(before.statement + after.statement) / 2, (before.call + after.call) / 2};
       std::printf("  floor through the driver: %.1f us a trivial procedure call, %.1f us a trivial statement\n",
@@ -281,7 +282,7 @@ int main(int argc, char** argv) {
       Print("program", now, floors, tripsNow);
       if (!memoryOnly) {
         Print("no report", unreported, floors);
-        Print("savepoint alone", alone, floors, tripsAlone);
+        Print("before", alone, floors, tripsAlone);
         Print("without", old, floors);
         std::printf("  speed-up: %.1f x\n", old.seconds / now.seconds * now.rows / old.rows);
       }

@@ -94,6 +94,7 @@ void TDBConnection::Open() {
   native_->layerCommits = dbms_ == TDbmsKind::PostgreSQL && !savings_.autocommit;
   inTransaction_ = false;
   savepointPending_ = false;
+  beginPending_ = false;
   descriptions_.clear();
   SetDriverAutoCommit(native_->layerCommits ? false : autoCommit_);
 }
@@ -125,6 +126,7 @@ void TDBConnection::Close() {
   }
   inTransaction_ = false;
   savepointPending_ = false;
+  beginPending_ = false;
   broken_ = false;
   descriptions_.clear();
 }
@@ -135,6 +137,9 @@ void TDBConnection::StartTransaction() {
   if (!native.layerCommits) SetDriverAutoCommit(false);
   inTransaction_ = true;
   savepointPending_ = false;
+  // The driver sends BEGIN before the transaction's first statement, in a round trip
+  // of its own unless that statement goes through its simple protocol.
+  beginPending_ = !native.layerCommits && dbms_ == TDbmsKind::PostgreSQL && savings_.beginWithStatement;
 }
 
 void TDBConnection::Commit() {
@@ -164,6 +169,7 @@ void TDBConnection::Rollback() {
 void TDBConnection::EndTransaction() {
   inTransaction_ = false;
   savepointPending_ = false;
+  beginPending_ = false;
   if (!native_->layerCommits) SetDriverAutoCommit(autoCommit_);
 }
 
@@ -185,16 +191,22 @@ void TDBConnection::RollbackToSavepoint() {
   if (SavepointsNeeded()) ExecuteDirect("ROLLBACK TO SAVEPOINT quorvix_recoverable");
 }
 
-std::string TDBConnection::SavepointPrefix() const {
-  return savepointPending_ && SavepointsNeeded() ? kSavepointStatement + std::string(";") : std::string();
+std::string TDBConnection::StatementPrefix() const {
+  if (savepointPending_ && SavepointsNeeded()) return kSavepointStatement + std::string(";");
+  if (beginPending_ && SavepointsNeeded()) return ";";
+  return {};
 }
 
-void TDBConnection::SavepointSent() { savepointPending_ = false; }
+void TDBConnection::PrefixSent() {
+  savepointPending_ = false;
+  beginPending_ = false;
+}
 
 void TDBConnection::SendPendingSavepoint() {
   if (!savepointPending_ || !SavepointsNeeded()) return;
+  // The driver sends a waiting BEGIN in the same message.
   ExecuteDirect(kSavepointStatement);
-  savepointPending_ = false;
+  PrefixSent();
 }
 
 void TDBConnection::ExecuteDirect(const char* sql) {

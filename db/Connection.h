@@ -37,6 +37,8 @@ struct TRoundTripSavings {
   bool runCache = true;         // an import run reads a name or an id once
   bool savepointWithStatement = true;  // PostgreSQL: a savepoint goes out with the
                                        // statement it guards, not in a trip of its own
+  bool beginWithStatement = true;      // PostgreSQL: a transaction's BEGIN goes out with
+                                       // its first statement
 };
 
 // One database connection over ODBC: an SQL Server connection (engine SqlServer) or an
@@ -96,15 +98,17 @@ public:
   // transaction: marks the point a later RollbackToSavepoint returns to. Elsewhere a
   // failed statement undoes only itself, and both do nothing.
   //
-  // The savepoint travels with the next statement (SavepointPrefix), in the same round
-  // trip; a statement that does not run first sends it alone (SendPendingSavepoint). A
+  // The savepoint travels with the next statement (StatementPrefix), in the same round
+  // trip; a statement that cannot take it sends it alone first (SendPendingSavepoint). A
   // savepoint that never reached the server has nothing to return to.
   void Savepoint();
   void RollbackToSavepoint();
-  // What goes before the next statement's text while a savepoint waits: the savepoint
-  // itself, or nothing. SavepointSent says the statement carrying it has gone out.
-  std::string SavepointPrefix() const;
-  void SavepointSent();
+  // What goes before the next statement's text: a waiting savepoint, or, for a
+  // transaction's first statement on PostgreSQL, an empty statement that makes the driver
+  // send the statement through its simple protocol, where its BEGIN goes in the same
+  // message; otherwise nothing. PrefixSent says the statement carrying it has gone out.
+  std::string StatementPrefix() const;
+  void PrefixSent();
   void SendPendingSavepoint();
 
   struct Native;  // the ODBC handles; see db/OdbcConnection.h
@@ -131,6 +135,7 @@ private:
   bool direct_ = false;
   bool inTransaction_ = false;
   bool savepointPending_ = false;  // set by Savepoint, not yet sent
+  bool beginPending_ = false;      // a transaction whose BEGIN the driver has not sent
   bool broken_ = false;
   TRoundTripSavings savings_;
   std::map<std::string, std::shared_ptr<const TProcDescription>> descriptions_;

@@ -354,7 +354,7 @@ ResultRows ReadRows(const Handle& stmt, SQLSMALLINT columns, bool trim) {
   return result;
 }
 
-// A call sent together with a savepoint runs through the driver's simple protocol, which
+// A call sent together with a savepoint or BEGIN runs through the driver's simple protocol, which
 // binds no outputs: the call's outputs come back as its one row, in the order of the
 // output parameters, and are read into their buffers as the driver would have put them.
 void ReadOutputRow(const Handle& stmt, SQLSMALLINT columns, const std::vector<BoundParam>& params,
@@ -407,8 +407,8 @@ private:
   const Handle& stmt_;
 };
 
-// withSavepoint: the text starts with the connection's pending savepoint.
-std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::string& sql, bool withSavepoint,
+// withPrefix: the text starts with what the connection had waiting (StatementPrefix).
+std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::string& sql, bool withPrefix,
                                        std::vector<BoundParam>& params, const RunOptions& options) {
   if (!connection.Connected()) throw DatabaseError(kNotConnected);
   Handle own;
@@ -428,13 +428,13 @@ std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::str
     auto& b = *bindings[i];
     Check(Calls().bindParameter(stmt.Get(), static_cast<SQLUSMALLINT>(i + 1),
                            params[i].returnValue ? SQL_PARAM_OUTPUT
-                           : params[i].output && !withSavepoint ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_INPUT, b.cType,
+                           : params[i].output && !withPrefix ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_INPUT, b.cType,
                            b.sqlType, b.columnSize, b.decimalDigits, b.buffer.data(),
                            static_cast<SQLLEN>(b.buffer.size()), &b.indicator),
           stmt, "SQLBindParameter");
   }
 
-  if (withSavepoint) connection.SavepointSent();
+  if (withPrefix) connection.PrefixSent();
   if (prepared != nullptr) {
     Check(SQLExecute(stmt.Get()), stmt, "SQLExecute");
   } else {
@@ -443,7 +443,7 @@ std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::str
           "SQLExecDirect");
   }
 
-  const bool outputsInRow = withSavepoint && std::any_of(params.begin(), params.end(),
+  const bool outputsInRow = withPrefix && std::any_of(params.begin(), params.end(),
                                                           [](const BoundParam& p) { return p.output; });
   bool outputsRead = false;
   std::optional<ResultRows> first;
@@ -509,8 +509,14 @@ void Failed(TDBConnection& connection, const std::string& sql) {
 std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql,
                               std::vector<BoundParam>& params, const RunOptions& options) {
   const CNumbers numbers;
-  // A savepoint set for this statement goes out with it, in the same round trip.
-  const std::string prefix = connection.SavepointPrefix();
+  // What the connection has waiting goes out with the statement, in the same round trip,
+  // when the statement can take it.
+  if (!options.typedMarkers) {
+    connection.SendPendingSavepoint();
+    // The driver sends a waiting BEGIN before this statement, on its own.
+    connection.PrefixSent();
+  }
+  const std::string prefix = options.typedMarkers ? connection.StatementPrefix() : std::string();
   const std::string text = prefix + sql;
   std::optional<ResultRows> rows;
   try {

@@ -293,5 +293,52 @@ TEST_P(RoundTripTest, RecoverableWorkThatSentNothingUndoesNothing) {
   EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note IN ('first guarded', 'between', 'after')"), 3);
 }
 
+// A transaction's BEGIN goes out with its first call, in one round trip; a first call
+// that fails leaves the transaction to roll back, as any failed statement does.
+TEST_P(RoundTripTest, ATransactionsBeginTravelsWithItsFirstCall) {
+  for (const bool together : {true, false}) {
+    SCOPED_TRACE(together ? "BEGIN with the call" : "BEGIN alone");
+    const auto counter = CountTrips(Manager(), db_, Engine(), true);
+    TRoundTripSavings savings = Manager().RoundTripSavings();
+    savings.beginWithStatement = together;
+    Manager().SetRoundTripSavings(savings);
+    Manager().Connect(ConnectionStringThrough(db_, Engine(), counter->Port()), Engine());
+    Manager().CreateStoredProc("prc_layer_echo")->executeProc();
+    Manager().CreateStoredProc("prc_layer_raise");
+    const double when = EncodeDateTime({2023, 7, 14, 9, 30, 15, 500});
+
+    Manager().StartTransaction();
+    long trips = counter->Trips();
+    auto proc = Manager().CreateStoredProc("prc_layer_echo");
+    SetEchoInputs(*proc, "first of its transaction", when);
+    proc->executeProc();
+    EXPECT_EQ(counter->Trips() - trips, together ? 1 : 2);
+    EXPECT_EQ(proc->GetParams().ParamByName("o_when").AsDateTime(), when);
+    EXPECT_EQ(proc->GetParams().ParamByName("o_float").AsFloat(), 2.75);
+    EXPECT_EQ(proc->GetParams().ParamByName("o_int").AsInteger(), 2147483647);
+    EXPECT_EQ(proc->GetParams().ParamByName("o_memo").AsString(), std::string(70000, 'm'));
+    // The second call of the transaction runs as before, prepared.
+    trips = counter->Trips();
+    proc->executeProc();
+    EXPECT_EQ(counter->Trips() - trips, 1);
+    Log(Manager(), "second");
+    Manager().Rollback();
+    EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note IN ('first of its transaction', 'second')"), 0);
+
+    Manager().StartTransaction();
+    auto raise = Manager().CreateStoredProc("prc_layer_raise");
+    raise->GetParams().ParamByName("i_note").SetAsString("failed first");
+    EXPECT_THROW_WITH_MESSAGE(raise->executeProc(), DatabaseError, HasSubstr("ERROR: layer check failed for failed first"));
+    Manager().Rollback();
+    Manager().StartTransaction();
+    Log(Manager(), "next transaction");
+    proc->executeProc();
+    Manager().Commit();
+    EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note IN ('next transaction', 'first of its transaction')"), 2);
+    EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note = 'failed first'"), 0);
+    db_.Execute("DELETE FROM layer_log");
+  }
+}
+
 }  // namespace
 }  // namespace quorvix::test

@@ -239,7 +239,8 @@ struct Wire {
   int errors = 0;
 };
 
-Wire RunThroughCounter(const char* engine, const char* workbook, bool together, bool supportFails) {
+Wire RunThroughCounter(const char* engine, const char* workbook, bool together, bool supportFails,
+                       bool beginTogether = true) {
   WizardHarness h;
   if (supportFails) {
     h.Db().Execute(
@@ -252,6 +253,7 @@ Wire RunThroughCounter(const char* engine, const char* workbook, bool together, 
   auto& manager = TDBManager::Instance();
   TRoundTripSavings savings = manager.RoundTripSavings();
   savings.savepointWithStatement = together;
+  savings.beginWithStatement = beginTogether;
   manager.SetRoundTripSavings(savings);
   h.Connect(engine, workbook, counter.Port());
   h.Choose(1, 12);
@@ -304,6 +306,22 @@ TEST_P(ImportRoundTrips, ASavepointTravelsWithTheCallItGuards) {
         EXPECT_LE(together.trips, alone.trips);
       }
     }
+  }
+}
+
+// A row's BEGIN goes with its first call: the run ends exactly as with BEGIN sent alone,
+// in fewer round trips.
+TEST_P(ImportRoundTrips, ARowsBeginTravelsWithItsFirstCall) {
+  for (const char* workbook : {"full.xlsx", "rollback.xlsx", "repeats.xlsx"}) {
+    SCOPED_TRACE(workbook);
+    const Wire together = RunThroughCounter(GetParam(), workbook, true, false, true);
+    const Wire alone = RunThroughCounter(GetParam(), workbook, true, false, false);
+    EXPECT_EQ(together.log, alone.log);
+    EXPECT_EQ(together.stored, alone.stored);
+    EXPECT_EQ(together.rowsStored, alone.rowsStored);
+    EXPECT_EQ(together.failedRows, alone.failedRows);
+    EXPECT_EQ(together.errors, alone.errors);
+    EXPECT_LT(together.trips, alone.trips);
   }
 }
 
