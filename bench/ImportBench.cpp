@@ -9,7 +9,9 @@
 // costs the timed runs nothing), the floor (a trivial statement through the same driver,
 // timed in the same run) and peak memory.
 //
-//   quorvix_bench_import [--memory-only] WORKBOOK...
+//   quorvix_bench_import [--memory-only | --savings-only] WORKBOOK...
+//
+// --savings-only leaves out the import without savings, fifteen times as long as the rest.
 #include <sql.h>
 #include <sqlext.h>
 #include <sys/resource.h>
@@ -239,16 +241,19 @@ void Print(const char* mode, const Measure& m, const Floors& floors, long trips 
 
 int main(int argc, char** argv) {
   bool memoryOnly = false;
+  bool savingsOnly = false;
   std::vector<fs::path> workbooks;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--memory-only") == 0) {
       memoryOnly = true;
+    } else if (std::strcmp(argv[i], "--savings-only") == 0) {
+      savingsOnly = true;
     } else {
       workbooks.emplace_back(argv[i]);
     }
   }
   if (workbooks.empty()) {
-    std::cerr << "usage: quorvix_bench_import [--memory-only] WORKBOOK...\n";
+    std::cerr << "usage: quorvix_bench_import [--memory-only | --savings-only] WORKBOOK...\n";
     return 2;
   }
   odbc::KeepDriverLogsOff();
@@ -272,7 +277,7 @@ int main(int argc, char** argv) {
       const Measure now = ImportInChild(workbook, TRoundTripSavings{});
       const Measure unreported = memoryOnly ? Measure{} : ImportInChild(workbook, TRoundTripSavings{}, false);
       const Measure alone = memoryOnly ? Measure{} : ImportInChild(workbook, earlier);
-      const Measure old = memoryOnly ? Measure{} : ImportInChild(workbook, none);
+      const Measure old = memoryOnly || savingsOnly ? Measure{} : ImportInChild(workbook, none);
       const long tripsNow = memoryOnly ? -1 : ImportInChild(workbook, TRoundTripSavings{}, true, true).trips;
       const long tripsAlone = memoryOnly ? -1 : ImportInChild(workbook, earlier, true, true).trips;
       const Floors after = FloorSeconds();
@@ -283,8 +288,10 @@ int main(int argc, char** argv) {
       if (!memoryOnly) {
         Print("no report", unreported, floors);
         Print("before", alone, floors, tripsAlone);
-        Print("without", old, floors);
-        std::printf("  speed-up: %.1f x\n", old.seconds / now.seconds * now.rows / old.rows);
+        if (!savingsOnly) {
+          Print("without", old, floors);
+          std::printf("  speed-up: %.1f x\n", old.seconds / now.seconds * now.rows / old.rows);
+        }
       }
       std::fflush(stdout);
     }
