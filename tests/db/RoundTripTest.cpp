@@ -317,10 +317,28 @@ TEST_P(RoundTripTest, ATransactionsBeginTravelsWithItsFirstCall) {
     EXPECT_EQ(proc->GetParams().ParamByName("o_float").AsFloat(), 2.75);
     EXPECT_EQ(proc->GetParams().ParamByName("o_int").AsInteger(), 2147483647);
     EXPECT_EQ(proc->GetParams().ParamByName("o_memo").AsString(), std::string(70000, 'm'));
-    // The second call of the transaction runs as before, prepared.
-    trips = counter->Trips();
-    proc->executeProc();
-    EXPECT_EQ(counter->Trips() - trips, 1);
+    // The second call of the transaction runs as before, prepared, and gives back the same
+    // values as the first, which the driver wrote into the text.
+    const std::string awkward = "O'Neil \\ \"x\" ; -- ? :n $1 ''";
+    const double third = 1.0 / 3.0;
+    std::vector<TValue> outputs[2];
+    for (int run = 0; run < 2; ++run) {
+      if (run == 1) {
+        Manager().Rollback();
+        Manager().StartTransaction();
+      }
+      proc->GetParams().ParamByName("i_text").SetAsString(awkward);
+      proc->GetParams().ParamByName("i_float").SetAsFloat(third);
+      trips = counter->Trips();
+      proc->executeProc();
+      EXPECT_EQ(counter->Trips() - trips, run == 0 || together ? 1 : 2);
+      for (const char* name : {"o_text", "o_float", "o_when", "o_int", "o_null_inputs"}) {
+        outputs[run].push_back(proc->GetParams().ParamByName(name).Value());
+      }
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_EQ(outputs[0][0].AsString(), awkward);
+    EXPECT_EQ(outputs[0][1].AsFloat(), third);
     Log(Manager(), "second");
     Manager().Rollback();
     EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note IN ('first of its transaction', 'second')"), 0);
@@ -334,7 +352,8 @@ TEST_P(RoundTripTest, ATransactionsBeginTravelsWithItsFirstCall) {
     Log(Manager(), "next transaction");
     proc->executeProc();
     Manager().Commit();
-    EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note IN ('next transaction', 'first of its transaction')"), 2);
+    EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note = 'next transaction'"), 1);
+    EXPECT_EQ(db_.Scalar("SELECT note FROM layer_log WHERE note LIKE 'O''Neil%'"), awkward);
     EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note = 'failed first'"), 0);
     db_.Execute("DELETE FROM layer_log");
   }
