@@ -240,8 +240,9 @@ struct Wire {
 };
 
 Wire RunThroughCounter(const char* engine, const char* workbook, bool together, bool supportFails,
-                       bool beginTogether = true) {
+                       bool beginTogether = true, const std::vector<std::string>& setUp = {}) {
   WizardHarness h;
+  for (const auto& sql : setUp) h.Db().Execute(sql);
   if (supportFails) {
     h.Db().Execute(
         "CREATE OR REPLACE PROCEDURE prc_countable_support(i_operation varchar, i_ci_id integer, "
@@ -323,6 +324,33 @@ TEST_P(ImportRoundTrips, ARowsBeginTravelsWithItsFirstCall) {
     EXPECT_EQ(together.errors, alone.errors);
     EXPECT_LT(together.trips, alone.trips);
   }
+}
+
+// A row whose store, its first call, fails: the row is reported with the database's
+// message word for word as when BEGIN went alone, nothing of it stays, and the run goes
+// on as it did.
+TEST_P(ImportRoundTrips, AFailedFirstCallOfARowEndsItAsBefore) {
+  const std::vector<std::string> refuseStore = {
+      "CREATE FUNCTION refuse_item() RETURNS trigger LANGUAGE plpgsql AS $$ "
+      "BEGIN RAISE EXCEPTION 'equipo % rechazado', NEW.fl_str_name; END $$",
+      "CREATE TRIGGER refuse_item BEFORE INSERT ON ci_configuration_item FOR EACH ROW "
+      "WHEN (NEW.fl_str_name = 'PORTATIL-401') EXECUTE FUNCTION refuse_item()"};
+  const Wire together = RunThroughCounter(GetParam(), "rollback.xlsx", true, false, true, refuseStore);
+  const Wire alone = RunThroughCounter(GetParam(), "rollback.xlsx", true, false, false, refuseStore);
+  EXPECT_EQ(together.log, alone.log);
+  EXPECT_EQ(together.stored, alone.stored);
+  EXPECT_EQ(together.rowsStored, alone.rowsStored);
+  EXPECT_EQ(together.failedRows, alone.failedRows);
+  EXPECT_EQ(together.errors, alone.errors);
+  EXPECT_EQ(std::count_if(together.log.begin(), together.log.end(),
+                          [](const std::string& line) {
+                            return line.find("equipo PORTATIL-401 rechazado") != std::string::npos &&
+                                   line.find("Registro 2") != std::string::npos;
+                          }),
+            1)
+      << ::testing::PrintToString(together.log);
+  for (const auto& row : together.stored) EXPECT_NE(row[0], "PORTATIL-401");
+  EXPECT_EQ(together.rowsStored, 2);
 }
 
 }  // namespace
