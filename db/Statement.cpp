@@ -354,9 +354,10 @@ ResultRows ReadRows(const Handle& stmt, SQLSMALLINT columns, bool trim) {
   return result;
 }
 
-// A call sent together with a savepoint or BEGIN runs through the driver's simple protocol, which
-// binds no outputs: the call's outputs come back as its one row, in the order of the
-// output parameters, and are read into their buffers as the driver would have put them.
+// A call sent together with a savepoint or BEGIN runs through the driver's simple
+// protocol, which binds no outputs: the call's outputs come back as its one row, in the
+// order of the output parameters, and are read into their buffers as the driver would
+// have put them.
 void ReadOutputRow(const Handle& stmt, SQLSMALLINT columns, const std::vector<BoundParam>& params,
                    std::vector<std::unique_ptr<Binding>>& bindings) {
   for (std::size_t i = 0; i < params.size(); ++i) {
@@ -412,8 +413,11 @@ std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::str
                                        std::vector<BoundParam>& params, const RunOptions& options) {
   if (!connection.Connected()) throw DatabaseError(kNotConnected);
   Handle own;
-  Handle* prepared = options.prepareOnce && connection.Savings().prepareOnce ? PreparedStatement(connection, sql)
-                                                                             : nullptr;
+  // A text with a prefix has no plan on the server to keep (the driver writes its values
+  // in each time), so it takes none of the connection's prepared statements.
+  Handle* prepared = options.prepareOnce && connection.Savings().prepareOnce && !withPrefix
+                         ? PreparedStatement(connection, sql)
+                         : nullptr;
   if (prepared == nullptr) own = Handle(SQL_HANDLE_STMT, connection.NativeHandles().dbc.Get());
   const Handle& stmt = prepared != nullptr ? *prepared : own;
   const StatementReset reset(stmt);
