@@ -1,15 +1,20 @@
 // The import benchmark: imports each workbook named on the command line into a fresh
 // sandbox database, as the program runs, as it runs without writing its per-row report,
-// and without its round-trip savings (every procedure described at each call, every
-// statement in a transaction of its own, no run cache), each in a process of its own, and prints rows per second, the
-// statements the server ran per row (pg_stat_statements), the floor (a trivial statement
+// as it ran before a transaction's BEGIN and a savepoint went with the next statement
+// ("before": each in a round trip of its own), and without its round-trip savings (every
+// procedure described at each call, every statement in a transaction of its own, no run
+// cache), each in a process of its own, and prints rows per second, the statements the
+// server ran per row (pg_stat_statements), the round trips a row waited for on the wire
+// (the program and "before" once more each through LatencyProxy at 0 ms, in runs of their
+// own, so that the relay costs the timed runs nothing), the floor (a trivial statement
 // through the same driver, timed in the same run) and peak memory.
 //
 // --latency imports each workbook as the program runs, straight to the server and through
 // LatencyProxy at a round trip of 0, 2 and 10 ms, and prints rows per second, the round
 // trips a row waits for (counted by the proxy) and peak memory for each.
+// --savings-only leaves out the import without savings, fifteen times as long as the rest.
 //
-//   quorvix_bench_import [--memory-only | --latency] WORKBOOK...
+//   quorvix_bench_import [--memory-only | --latency | --savings-only] WORKBOOK...
 #include <sql.h>
 #include <sqlext.h>
 #include <sys/resource.h>
@@ -237,12 +242,14 @@ Floors FloorSeconds(const Route& route = {}, int calls = 3000) {
   return floors;
 }
 
-void Print(const char* mode, const Measure& m, const Floors& floors) {
+// One mode's line; the round trips a row when they were counted (a run through the proxy).
+void Print(const char* mode, const Measure& m, const Floors& floors, const Measure* counted = nullptr) {
   const double perRow = m.seconds / m.rows;
   const double statements = static_cast<double>(m.statements) / m.rows;
-  std::printf("  %-9s %6d rows %6d stored %7.2f s %7.1f rows/s %6.2f ms/row %6.1f statements/row "
-              "(server work %.2f ms/row) %5.2f x call floor %5.2f x statement floor %6.1f MB peak\n",
-              mode, m.rows, m.stored, m.seconds, m.rows / m.seconds, perRow * 1000, statements,
+  std::printf("  %-9s %6d rows %6d stored %7.2f s %7.1f rows/s %6.2f ms/row %6.1f statements/row ", mode, m.rows,
+              m.stored, m.seconds, m.rows / m.seconds, perRow * 1000, statements);
+  if (counted != nullptr) std::printf("%5.1f round trips/row ", static_cast<double>(counted->roundTrips) / counted->rows);
+  std::printf("(server work %.2f ms/row) %5.2f x call floor %5.2f x statement floor %6.1f MB peak\n",
               m.serverSeconds * 1000 / m.rows, perRow / (statements * floors.call),
               perRow / (statements * floors.statement), static_cast<double>(m.peakKb) / 1024.0);
 }
@@ -319,18 +326,21 @@ void LatencyRuns(const fs::path& workbook) {
 int main(int argc, char** argv) {
   bool memoryOnly = false;
   bool latency = false;
+  bool savingsOnly = false;
   std::vector<fs::path> workbooks;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--memory-only") == 0) {
       memoryOnly = true;
     } else if (std::strcmp(argv[i], "--latency") == 0) {
       latency = true;
+    } else if (std::strcmp(argv[i], "--savings-only") == 0) {
+      savingsOnly = true;
     } else {
       workbooks.emplace_back(argv[i]);
     }
   }
   if (workbooks.empty()) {
-    std::cerr << "usage: quorvix_bench_import [--memory-only | --latency] WORKBOOK...\n";
+    std::cerr << "usage: quorvix_bench_import [--memory-only | --latency | --savings-only] WORKBOOK...\n";
     return 2;
   }
   odbc::KeepDriverLogsOff();
@@ -342,8 +352,12 @@ int main(int argc, char** argv) {
         return 1;
       }
     }
+    TRoundTripSavings earlier;
+    earlier.savepointWithStatement = earlier.beginWithStatement = false;
     TRoundTripSavings none;
-    none.describeOnce = none.prepareOnce = none.autocommit = none.rowTransactions = none.runCache = false;
+    none.describeOnce = none.prepareOnce = none.autocommit = none.rowTransactions = none.runCache =
+        none.savepointWithStatement = none.beginWithStatement = false;
+    const auto settings = test::SandboxSettings::FromEnvironment();
     for (const auto& workbook : workbooks) {
       if (latency) {
         LatencyRuns(workbook);
@@ -354,16 +368,27 @@ int main(int argc, char** argv) {
       const Floors before = FloorSeconds();
       const Measure now = ImportInChild(workbook, TRoundTripSavings{});
       const Measure unreported = memoryOnly ? Measure{} : ImportInChild(workbook, TRoundTripSavings{}, false);
-      const Measure old = memoryOnly ? Measure{} : ImportInChild(workbook, none);
+      const Measure alone = memoryOnly ? Measure{} : ImportInChild(workbook, earlier);
+      const Measure old = memoryOnly || savingsOnly ? Measure{} : ImportInChild(workbook, none);
+      Measure tripsNow;
+      Measure tripsAlone;
+      if (!memoryOnly) {
+        const bench::LatencyProxy relay(settings.host, settings.port, std::chrono::milliseconds(0));
+        tripsNow = ImportInChild(workbook, TRoundTripSavings{}, true, Route{&relay});
+        tripsAlone = ImportInChild(workbook, earlier, true, Route{&relay});
+      }
       const Floors after = FloorSeconds();
       const Floors floors{(before.statement + after.statement) / 2, (before.call + after.call) / 2, 0};
       std::printf("  floor through the driver: %.1f us a trivial procedure call, %.1f us a trivial statement\n",
                   floors.call * 1e6, floors.statement * 1e6);
-      Print("program", now, floors);
+      Print("program", now, floors, memoryOnly ? nullptr : &tripsNow);
       if (!memoryOnly) {
         Print("no report", unreported, floors);
-        Print("without", old, floors);
-        std::printf("  speed-up: %.1f x\n", old.seconds / now.seconds * now.rows / old.rows);
+        Print("before", alone, floors, &tripsAlone);
+        if (!savingsOnly) {
+          Print("without", old, floors);
+          std::printf("  speed-up: %.1f x\n", old.seconds / now.seconds * now.rows / old.rows);
+        }
       }
       std::fflush(stdout);
     }

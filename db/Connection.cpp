@@ -1,10 +1,14 @@
 #include "db/Connection.h"
 
+#include <utility>
+
 #include "db/ConnectionStrings.h"
 #include "db/OdbcConnection.h"
 
 namespace quorvix {
 namespace {
+
+constexpr const char* kSavepointStatement = "SAVEPOINT quorvix_recoverable";
 
 TDbmsKind DbmsKindOf(const std::string& name) {
   if (name.find("PostgreSQL") != std::string::npos) return TDbmsKind::PostgreSQL;
@@ -89,6 +93,8 @@ void TDBConnection::Open() {
   native_->searchEscape = InfoText(native_->dbc, SQL_SEARCH_PATTERN_ESCAPE);
   native_->layerCommits = dbms_ == TDbmsKind::PostgreSQL && !savings_.autocommit;
   inTransaction_ = false;
+  savepointPending_ = false;
+  beginPending_ = false;
   descriptions_.clear();
   SetDriverAutoCommit(native_->layerCommits ? false : autoCommit_);
 }
@@ -119,6 +125,8 @@ void TDBConnection::Close() {
     SQLDisconnect(native->dbc.Get());
   }
   inTransaction_ = false;
+  savepointPending_ = false;
+  beginPending_ = false;
   broken_ = false;
   descriptions_.clear();
 }
@@ -128,6 +136,10 @@ void TDBConnection::StartTransaction() {
   if (inTransaction_) throw DatabaseError("Ya hay una transacción en curso");
   if (!native.layerCommits) SetDriverAutoCommit(false);
   inTransaction_ = true;
+  savepointPending_ = false;
+  // The driver sends BEGIN before the transaction's first statement, in a round trip
+  // of its own unless that statement goes through its simple protocol.
+  beginPending_ = !native.layerCommits && dbms_ == TDbmsKind::PostgreSQL && savings_.beginWithStatement;
 }
 
 void TDBConnection::Commit() {
@@ -156,6 +168,8 @@ void TDBConnection::Rollback() {
 
 void TDBConnection::EndTransaction() {
   inTransaction_ = false;
+  savepointPending_ = false;
+  beginPending_ = false;
   if (!native_->layerCommits) SetDriverAutoCommit(autoCommit_);
 }
 
@@ -164,11 +178,35 @@ bool TDBConnection::SavepointsNeeded() const {
 }
 
 void TDBConnection::Savepoint() {
-  if (SavepointsNeeded()) ExecuteDirect("SAVEPOINT quorvix_recoverable");
+  if (!SavepointsNeeded()) return;
+  if (savings_.savepointWithStatement) {
+    savepointPending_ = true;
+  } else {
+    ExecuteDirect(kSavepointStatement);
+  }
 }
 
 void TDBConnection::RollbackToSavepoint() {
+  if (std::exchange(savepointPending_, false)) return;
   if (SavepointsNeeded()) ExecuteDirect("ROLLBACK TO SAVEPOINT quorvix_recoverable");
+}
+
+std::string TDBConnection::StatementPrefix() const {
+  if (savepointPending_ && SavepointsNeeded()) return kSavepointStatement + std::string(";");
+  if (beginPending_ && SavepointsNeeded()) return ";";
+  return {};
+}
+
+void TDBConnection::PrefixSent() {
+  savepointPending_ = false;
+  beginPending_ = false;
+}
+
+void TDBConnection::SendPendingSavepoint() {
+  if (!savepointPending_ || !SavepointsNeeded()) return;
+  // The driver sends a waiting BEGIN in the same message.
+  ExecuteDirect(kSavepointStatement);
+  PrefixSent();
 }
 
 void TDBConnection::ExecuteDirect(const char* sql) {

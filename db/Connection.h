@@ -35,6 +35,10 @@ struct TRoundTripSavings {
                                 // transaction of its own
   bool rowTransactions = true;  // an import row's statements run in one transaction
   bool runCache = true;         // an import run reads a name or an id once
+  bool savepointWithStatement = true;  // PostgreSQL: a savepoint goes out with the
+                                       // statement it guards, not in a trip of its own
+  bool beginWithStatement = true;      // PostgreSQL: a transaction's BEGIN goes out with
+                                       // its first statement
 };
 
 // One database connection over ODBC: an SQL Server connection (engine SqlServer) or an
@@ -93,8 +97,19 @@ public:
   // Inside a transaction on PostgreSQL, where a failed statement spoils the rest of the
   // transaction: marks the point a later RollbackToSavepoint returns to. Elsewhere a
   // failed statement undoes only itself, and both do nothing.
+  //
+  // The savepoint travels with the next statement (StatementPrefix), in the same round
+  // trip; a statement that cannot take it sends it alone first (SendPendingSavepoint). A
+  // savepoint that never reached the server has nothing to return to.
   void Savepoint();
   void RollbackToSavepoint();
+  // What goes before the next statement's text: a waiting savepoint, or, for a
+  // transaction's first statement on PostgreSQL, an empty statement that makes the driver
+  // send the statement through its simple protocol, where its BEGIN goes in the same
+  // message; otherwise nothing. PrefixSent says the statement carrying it has gone out.
+  std::string StatementPrefix() const;
+  void PrefixSent();
+  void SendPendingSavepoint();
 
   struct Native;  // the ODBC handles; see db/OdbcConnection.h
   Native& NativeHandles();
@@ -119,6 +134,8 @@ private:
   bool autoCommit_ = true;
   bool direct_ = false;
   bool inTransaction_ = false;
+  bool savepointPending_ = false;  // set by Savepoint, not yet sent
+  bool beginPending_ = false;      // a transaction whose BEGIN the driver has not sent
   bool broken_ = false;
   TRoundTripSavings savings_;
   std::map<std::string, std::shared_ptr<const TProcDescription>> descriptions_;

@@ -2,6 +2,7 @@
 
 #include <locale.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -353,6 +354,29 @@ ResultRows ReadRows(const Handle& stmt, SQLSMALLINT columns, bool trim) {
   return result;
 }
 
+// A call sent together with a savepoint or BEGIN runs through the driver's simple
+// protocol, which binds no outputs: the call's outputs come back as its one row, in the
+// order of the output parameters, and are read into their buffers as the driver would
+// have put them.
+void ReadOutputRow(const Handle& stmt, SQLSMALLINT columns, const std::vector<BoundParam>& params,
+                   std::vector<std::unique_ptr<Binding>>& bindings) {
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    if (params[i].output) bindings[i]->indicator = SQL_NULL_DATA;
+  }
+  if (Check(Calls().fetch(stmt.Get()), stmt, "SQLFetch") == SQL_NO_DATA) return;
+  SQLUSMALLINT column = 0;
+  for (std::size_t i = 0; i < params.size() && column < static_cast<SQLUSMALLINT>(columns); ++i) {
+    if (!params[i].output) continue;
+    auto& b = *bindings[i];
+    ++column;
+    Check(Calls().getData(stmt.Get(), column, b.cType, b.buffer.data(), static_cast<SQLLEN>(b.buffer.size()),
+                          &b.indicator),
+          stmt, "SQLGetData");
+  }
+  while (Check(Calls().fetch(stmt.Get()), stmt, "SQLFetch") != SQL_NO_DATA) {
+  }
+}
+
 // The most statements one connection keeps prepared.
 constexpr std::size_t kMaxPreparedStatements = 64;
 
@@ -384,12 +408,16 @@ private:
   const Handle& stmt_;
 };
 
-std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::string& sql,
+// withPrefix: the text starts with what the connection had waiting (StatementPrefix).
+std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::string& sql, bool withPrefix,
                                        std::vector<BoundParam>& params, const RunOptions& options) {
   if (!connection.Connected()) throw DatabaseError(kNotConnected);
   Handle own;
-  Handle* prepared = options.prepareOnce && connection.Savings().prepareOnce ? PreparedStatement(connection, sql)
-                                                                             : nullptr;
+  // A text with a prefix has no plan on the server to keep (the driver writes its values
+  // in each time), so it takes none of the connection's prepared statements.
+  Handle* prepared = options.prepareOnce && connection.Savings().prepareOnce && !withPrefix
+                         ? PreparedStatement(connection, sql)
+                         : nullptr;
   if (prepared == nullptr) own = Handle(SQL_HANDLE_STMT, connection.NativeHandles().dbc.Get());
   const Handle& stmt = prepared != nullptr ? *prepared : own;
   const StatementReset reset(stmt);
@@ -404,12 +432,13 @@ std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::str
     auto& b = *bindings[i];
     Check(Calls().bindParameter(stmt.Get(), static_cast<SQLUSMALLINT>(i + 1),
                            params[i].returnValue ? SQL_PARAM_OUTPUT
-                           : params[i].output ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_INPUT, b.cType,
+                           : params[i].output && !withPrefix ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_INPUT, b.cType,
                            b.sqlType, b.columnSize, b.decimalDigits, b.buffer.data(),
                            static_cast<SQLLEN>(b.buffer.size()), &b.indicator),
           stmt, "SQLBindParameter");
   }
 
+  if (withPrefix) connection.PrefixSent();
   if (prepared != nullptr) {
     Check(SQLExecute(stmt.Get()), stmt, "SQLExecute");
   } else {
@@ -418,11 +447,17 @@ std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::str
           "SQLExecDirect");
   }
 
+  const bool outputsInRow = withPrefix && std::any_of(params.begin(), params.end(),
+                                                          [](const BoundParam& p) { return p.output; });
+  bool outputsRead = false;
   std::optional<ResultRows> first;
   for (;;) {
     SQLSMALLINT columns = 0;
     Check(Calls().numResultCols(stmt.Get(), &columns), stmt, "SQLNumResultCols");
-    if (columns > 0 && !first && options.keepRows) {
+    if (columns > 0 && outputsInRow && !outputsRead) {
+      ReadOutputRow(stmt, columns, params, bindings);
+      outputsRead = true;
+    } else if (columns > 0 && !first && options.keepRows) {
       first = ReadRows(stmt, columns, options.trimFixedChar);
     } else if (columns > 0) {
       while (Check(Calls().fetch(stmt.Get()), stmt, "SQLFetch") != SQL_NO_DATA) {
@@ -478,15 +513,24 @@ void Failed(TDBConnection& connection, const std::string& sql) {
 std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql,
                               std::vector<BoundParam>& params, const RunOptions& options) {
   const CNumbers numbers;
+  // What the connection has waiting goes out with the statement, in the same round trip,
+  // when the statement can take it.
+  if (!options.typedMarkers) {
+    connection.SendPendingSavepoint();
+    // The driver sends a waiting BEGIN before this statement, on its own.
+    connection.PrefixSent();
+  }
+  const std::string prefix = options.typedMarkers ? connection.StatementPrefix() : std::string();
+  const std::string text = prefix + sql;
   std::optional<ResultRows> rows;
   try {
-    rows = RunStatement(connection, sql, params, options);
+    rows = RunStatement(connection, text, !prefix.empty(), params, options);
   } catch (const DatabaseError& error) {
     connection.NoteFailure(error);
-    Failed(connection, sql);
+    Failed(connection, text);
     throw;
   } catch (...) {
-    Failed(connection, sql);
+    Failed(connection, text);
     throw;
   }
   connection.StatementDone(true);

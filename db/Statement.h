@@ -35,6 +35,11 @@ struct RunOptions {
   bool keepRows = true;       // keep the first result set
   bool trimFixedChar = false; // drop trailing blanks of fixed-width character columns
   bool prepareOnce = true;    // a text that comes again: keep it prepared on the connection
+  // The text casts every marker to its type, so that the driver may send it with its
+  // values written in (its simple protocol) together with what the connection has
+  // waiting to go first: a savepoint, or the transaction's BEGIN (TDBConnection::
+  // StatementPrefix). Otherwise a waiting savepoint goes alone, before the statement.
+  bool typedMarkers = false;
 };
 
 // Runs the statement on the connection, then tells the connection how it ended

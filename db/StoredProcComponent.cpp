@@ -216,6 +216,9 @@ void TStoredProcComponent::Prepare() {
 }
 
 std::shared_ptr<const TProcDescription> DescribeProcedure(TDBConnection& connection, const std::string& procName) {
+  // The catalog calls are statements of their own: a savepoint waiting for the call goes
+  // first, so that a failed description undoes no more than it did.
+  connection.SendPendingSavepoint();
   auto& native = connection.NativeHandles();
   const TDbmsKind dbms = connection.Dbms();
   std::string schema;
@@ -236,6 +239,7 @@ std::shared_ptr<const TProcDescription> DescribeProcedure(TDBConnection& connect
                                         : QuotedName(found->schema, dbms) + "." + QuotedName(found->name, dbms);
   std::string markers;
   bool returnValue = false;
+  bool typed = postgres;
   for (const auto& d : description->params) {
     if (d.direction == SQL_RETURN_VALUE) {
       returnValue = true;
@@ -245,8 +249,13 @@ std::shared_ptr<const TProcDescription> DescribeProcedure(TDBConnection& connect
     if (d.hidden && !postgres) continue;
     if (!markers.empty()) markers += ",";
     markers += "?";
-    if (postgres && PlainTypeName(d.typeName)) markers += "::" + d.typeName;
+    if (postgres && PlainTypeName(d.typeName)) {
+      markers += "::" + d.typeName;
+    } else {
+      typed = false;
+    }
   }
+  description->typedMarkers = typed;
   description->callText = postgres ? "CALL " + procText + "(" + markers + ")"
                                    : std::string("{") + (returnValue ? "? = " : "") + "call " + procText +
                                          (markers.empty() ? "" : "(" + markers + ")") + "}";
@@ -305,11 +314,11 @@ void TStoredProcComponent::Run(bool keepRows) {
                                      [](const TProcParamDescription& d) { return d.hidden; });
   std::optional<odbc::ResultRows> rows;
   if (!postgres) {
-    rows = odbc::Run(*connection_, description_->callText, bound, {keepRows, true});
+    rows = odbc::Run(*connection_, description_->callText, bound, {keepRows, true, true, description_->typedMarkers});
   } else if (!keepRows || !hasCursor) {
     // PostgreSQL's only row is the outputs' echo; a cursor nobody reads closes with the
     // transaction that opened it.
-    odbc::Run(*connection_, description_->callText, bound, {false, true});
+    odbc::Run(*connection_, description_->callText, bound, {false, true, true, description_->typedMarkers});
   } else if (connection_->InTransaction()) {
     rows = RunAndFetchCursor(bound);
   } else {
@@ -336,7 +345,7 @@ void TStoredProcComponent::Run(bool keepRows) {
 // PostgreSQL returns a procedure's result set as a refcursor: its name comes back in the
 // first cursor parameter, and its rows are fetched in one statement.
 std::optional<odbc::ResultRows> TStoredProcComponent::RunAndFetchCursor(std::vector<odbc::BoundParam>& bound) {
-  odbc::Run(*connection_, description_->callText, bound, {false, true});
+  odbc::Run(*connection_, description_->callText, bound, {false, true, true, description_->typedMarkers});
   const auto cursor = std::find_if(bound.begin(), bound.end(), [](const odbc::BoundParam& b) {
     return b.dataType == TFieldType::ftCursor && b.output;
   });

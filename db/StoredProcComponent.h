@@ -36,6 +36,7 @@ struct TProcDescription {
   std::string name;
   std::vector<TProcParamDescription> params;
   std::string callText;
+  bool typedMarkers = false;  // the call casts every marker to its parameter's type
 };
 
 // Finds the procedure on the connection (a name with a dot names its schema too) and

@@ -242,6 +242,9 @@ void TFrmWizard::StopRun(int handledRows, int dataRows) {
 
 void TFrmWizard::Reconnect() {
   auto& manager = TDBManager::Instance();
+  // Let go of the import lock before the session ends: a server ends a closed session
+  // after the client has left, and the new session would find the lock still held.
+  ReleaseImportLock();
   manager.Disconnect();
   manager.Connect(ConnectionString, view_.GetText(Control::dxPickEditEngine));
   // The import lock went with the old session; another run may have taken it since.

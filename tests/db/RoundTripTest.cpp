@@ -4,7 +4,9 @@
 
 #include "EngineFixture.h"
 #include "db/DatabaseError.h"
+#include "db/DateTime.h"
 #include "support/ExpectThrow.h"
+#include "support/RoundTripCounter.h"
 
 namespace quorvix::test {
 namespace {
@@ -164,6 +166,197 @@ TEST_P(RoundTripTest, AFailedCommitLeavesNothingAndTheConnectionReady) {
   Log(Manager(), "next");
   Manager().Commit();
   EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note = 'next'"), 1);
+}
+
+// The manager connected again through a counter of the round trips on the wire, with or
+// without the savepoint sent together with the call it guards.
+std::unique_ptr<RoundTripCounter> CountTrips(TDBManager& manager, const FreshDatabase& db, const std::string& engine,
+                                             bool savepointWithStatement) {
+  auto counter = std::make_unique<RoundTripCounter>(db.Settings().host, db.Settings().port);
+  TRoundTripSavings savings = manager.RoundTripSavings();
+  savings.savepointWithStatement = savepointWithStatement;
+  manager.SetRoundTripSavings(savings);
+  manager.Connect(ConnectionStringThrough(db, engine, counter->Port()), engine);
+  return counter;
+}
+
+void SetEchoInputs(TMyStoredProc& proc, const std::string& text, double when) {
+  auto& params = proc.GetParams();
+  params.ParamByName("i_operation").SetAsString("S");
+  params.ParamByName("i_text").SetAsString(text);
+  params.ParamByName("i_memo").SetAsString(std::string(70000, 'm'));
+  params.ParamByName("i_when").SetAsDateTime(when);
+  params.ParamByName("i_float").SetAsFloat(2.75);
+  params.ParamByName("i_int").SetAsInteger(2147483647);
+}
+
+TEST_P(RoundTripTest, ARecoverableCallTakesOneRoundTripWithItsSavepoint) {
+  for (const bool together : {true, false}) {
+    SCOPED_TRACE(together ? "savepoint with the call" : "savepoint alone");
+    const auto counter = CountTrips(Manager(), db_, Engine(), together);
+    // Described before the count, as a run's second row finds them.
+    Manager().CreateStoredProc("prc_layer_echo");
+    Manager().CreateStoredProc("prc_layer_nulls");
+    Manager().StartTransaction();
+    Log(Manager(), "before");
+    const double when = EncodeDateTime({2023, 7, 14, 9, 30, 15, 500});
+    // Each call once before, so that a prepared statement runs as on a run's later rows.
+    for (const char* proc : {"prc_layer_echo", "prc_layer_nulls"}) Manager().CreateStoredProc(proc)->executeProc();
+    long trips = counter->Trips();
+    Manager().RunRecoverable([&] {
+      auto proc = Manager().CreateStoredProc("prc_layer_echo");
+      SetEchoInputs(*proc, "Ñandú €😀", when);
+      proc->executeProc();
+      // The outputs are what the call gives anywhere else.
+      const auto& out = proc->GetParams();
+      EXPECT_EQ(out.ParamByName("o_null_inputs").AsInteger(), 0);
+      EXPECT_EQ(out.ParamByName("o_text").AsString(), "Ñandú €😀");
+      EXPECT_EQ(out.ParamByName("o_memo").AsString(), std::string(70000, 'm'));
+      EXPECT_EQ(out.ParamByName("o_when").AsDateTime(), when);
+      EXPECT_EQ(out.ParamByName("o_float").AsFloat(), 2.75);
+      EXPECT_EQ(out.ParamByName("o_int").AsInteger(), 2147483647);
+      EXPECT_EQ(out.ParamByName("o_err_msg").AsString(), "echo S");
+    });
+    EXPECT_EQ(counter->Trips() - trips, together ? 1 : 2);
+
+    trips = counter->Trips();
+    Manager().RunRecoverable([&] {
+      auto proc = Manager().CreateStoredProc("prc_layer_nulls");
+      proc->GetParams().ParamByName("o_int").SetAsInteger(5);
+      proc->GetParams().ParamByName("o_text").SetAsString("was set");
+      proc->executeProc();
+      EXPECT_TRUE(proc->GetParams().ParamByName("o_int").IsNull());
+      EXPECT_EQ(proc->GetParams().ParamByName("o_text").AsString(), "");
+      EXPECT_EQ(proc->GetParams().ParamByName("o_when").AsDateTime(), 0.0);
+    });
+    EXPECT_EQ(counter->Trips() - trips, together ? 1 : 2);
+    Manager().Commit();
+    EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note IN ('before', 'Ñandú €😀')"), 2);
+    // The warm-up call logged a note of its own.
+    EXPECT_EQ(Count("SELECT count(*) FROM layer_log"), 3);
+    db_.Execute("DELETE FROM layer_log");
+  }
+}
+
+TEST_P(RoundTripTest, AFailedRecoverableCallReturnsToItsOwnSavepoint) {
+  for (const bool together : {true, false}) {
+    SCOPED_TRACE(together ? "savepoint with the call" : "savepoint alone");
+    const auto counter = CountTrips(Manager(), db_, Engine(), together);
+    Manager().CreateStoredProc("prc_layer_raise");
+    Manager().CreateStoredProc("prc_layer_echo");
+    Manager().StartTransaction();
+    Log(Manager(), "before");
+    Manager().RunRecoverable([&] {
+      auto proc = Manager().CreateStoredProc("prc_layer_echo");
+      SetEchoInputs(*proc, "first guarded", 0.0);
+      proc->executeProc();
+    });
+    Log(Manager(), "between");
+    const long trips = counter->Trips();
+    EXPECT_THROW_WITH_MESSAGE(Manager().RunRecoverable([&] {
+      auto proc = Manager().CreateStoredProc("prc_layer_raise");
+      proc->GetParams().ParamByName("i_note").SetAsString("failed");
+      proc->executeProc();
+    }), DatabaseError, HasSubstr("ERROR: layer check failed for failed"));
+    // The call with its savepoint, then the return to it. A statement that failed is
+    // prepared anew: sent alone, the call also waits for its parse and description.
+    if (together) {
+      EXPECT_EQ(counter->Trips() - trips, 2);
+    } else {
+      EXPECT_GE(counter->Trips() - trips, 3);
+    }
+    Log(Manager(), "after");
+    Manager().Commit();
+    EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note IN ('before', 'first guarded', 'between', 'after')"), 4);
+    EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note = 'failed'"), 0);
+    db_.Execute("DELETE FROM layer_log");
+  }
+}
+
+// Recoverable work that fails before any statement leaves: its savepoint never reached
+// the server, and nothing the transaction did since an earlier savepoint is undone.
+TEST_P(RoundTripTest, RecoverableWorkThatSentNothingUndoesNothing) {
+  Manager().StartTransaction();
+  Manager().RunRecoverable([&] {
+    auto proc = Manager().CreateStoredProc("prc_layer_echo");
+    SetEchoInputs(*proc, "first guarded", 0.0);
+    proc->executeProc();
+  });
+  Log(Manager(), "between");
+  EXPECT_THROW(Manager().RunRecoverable([&] {
+    auto proc = Manager().CreateStoredProc("prc_layer_echo");
+    proc->GetParams().ParamByName("i_int").SetAsString("no number");
+    proc->executeProc();
+  }), std::exception);
+  Log(Manager(), "after");
+  Manager().Commit();
+  EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note IN ('first guarded', 'between', 'after')"), 3);
+}
+
+// A transaction's BEGIN goes out with its first call, in one round trip; a first call
+// that fails leaves the transaction to roll back, as any failed statement does.
+TEST_P(RoundTripTest, ATransactionsBeginTravelsWithItsFirstCall) {
+  for (const bool together : {true, false}) {
+    SCOPED_TRACE(together ? "BEGIN with the call" : "BEGIN alone");
+    const auto counter = CountTrips(Manager(), db_, Engine(), true);
+    TRoundTripSavings savings = Manager().RoundTripSavings();
+    savings.beginWithStatement = together;
+    Manager().SetRoundTripSavings(savings);
+    Manager().Connect(ConnectionStringThrough(db_, Engine(), counter->Port()), Engine());
+    Manager().CreateStoredProc("prc_layer_echo")->executeProc();
+    Manager().CreateStoredProc("prc_layer_raise");
+    const double when = EncodeDateTime({2023, 7, 14, 9, 30, 15, 500});
+
+    Manager().StartTransaction();
+    long trips = counter->Trips();
+    auto proc = Manager().CreateStoredProc("prc_layer_echo");
+    SetEchoInputs(*proc, "first of its transaction", when);
+    proc->executeProc();
+    EXPECT_EQ(counter->Trips() - trips, together ? 1 : 2);
+    EXPECT_EQ(proc->GetParams().ParamByName("o_when").AsDateTime(), when);
+    EXPECT_EQ(proc->GetParams().ParamByName("o_float").AsFloat(), 2.75);
+    EXPECT_EQ(proc->GetParams().ParamByName("o_int").AsInteger(), 2147483647);
+    EXPECT_EQ(proc->GetParams().ParamByName("o_memo").AsString(), std::string(70000, 'm'));
+    // The second call of the transaction runs as before, prepared, and gives back the same
+    // values as the first, which the driver wrote into the text.
+    const std::string awkward = "O'Neil \\ \"x\" ; -- ? :n $1 ''";
+    const double third = 1.0 / 3.0;
+    std::vector<TValue> outputs[2];
+    for (int run = 0; run < 2; ++run) {
+      if (run == 1) {
+        Manager().Rollback();
+        Manager().StartTransaction();
+      }
+      proc->GetParams().ParamByName("i_text").SetAsString(awkward);
+      proc->GetParams().ParamByName("i_float").SetAsFloat(third);
+      trips = counter->Trips();
+      proc->executeProc();
+      EXPECT_EQ(counter->Trips() - trips, run == 0 || together ? 1 : 2);
+      for (const char* name : {"o_text", "o_float", "o_when", "o_int", "o_null_inputs"}) {
+        outputs[run].push_back(proc->GetParams().ParamByName(name).Value());
+      }
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_EQ(outputs[0][0].AsString(), awkward);
+    EXPECT_EQ(outputs[0][1].AsFloat(), third);
+    Log(Manager(), "second");
+    Manager().Rollback();
+    EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note IN ('first of its transaction', 'second')"), 0);
+
+    Manager().StartTransaction();
+    auto raise = Manager().CreateStoredProc("prc_layer_raise");
+    raise->GetParams().ParamByName("i_note").SetAsString("failed first");
+    EXPECT_THROW_WITH_MESSAGE(raise->executeProc(), DatabaseError, HasSubstr("ERROR: layer check failed for failed first"));
+    Manager().Rollback();
+    Manager().StartTransaction();
+    Log(Manager(), "next transaction");
+    proc->executeProc();
+    Manager().Commit();
+    EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note = 'next transaction'"), 1);
+    EXPECT_EQ(db_.Scalar("SELECT note FROM layer_log WHERE note LIKE 'O''Neil%'"), awkward);
+    EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note = 'failed first'"), 0);
+    db_.Execute("DELETE FROM layer_log");
+  }
 }
 
 }  // namespace

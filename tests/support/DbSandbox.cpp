@@ -29,6 +29,15 @@ std::string ConnectionStringFor(const FreshDatabase& db, const std::string& engi
              : BuildOracleConnectionString(user, password, s.host + ":" + s.port + ":" + db.Name());
 }
 
+std::string ConnectionStringThrough(const FreshDatabase& db, const std::string& engine, int port) {
+  const auto& s = db.Settings();
+  const std::string host = "127.0.0.1";
+  return engine == "SQL" ? BuildSqlServerConnectionString(s.user, s.password, host + "," + std::to_string(port),
+                                                          db.Name())
+                         : BuildOracleConnectionString(s.user, s.password,
+                                                       host + ":" + std::to_string(port) + ":" + db.Name());
+}
+
 namespace {
 
 // A folder of its own for the test process, removed when the process ends.

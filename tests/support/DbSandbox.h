@@ -19,6 +19,10 @@ std::string ConnectionStringFor(const FreshDatabase& db, const std::string& engi
 std::string ConnectionStringFor(const FreshDatabase& db, const std::string& engine,
                                 const std::string& user, const std::string& password);
 
+// The engine's connection string to the database through another loopback port (a
+// RoundTripCounter's).
+std::string ConnectionStringThrough(const FreshDatabase& db, const std::string& engine, int port);
+
 // A settings folder (made once per process) whose vskSettings.ini names the PostgreSQL
 // driver for both engines ([ODBC] SQL= and ORACLE=).
 const std::filesystem::path& SandboxSettingsFolder();

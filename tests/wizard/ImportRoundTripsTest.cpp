@@ -9,6 +9,7 @@
 
 #include "WizardHarness.h"
 #include "db/DBManagerClass.h"
+#include "support/RoundTripCounter.h"
 
 namespace quorvix::test {
 namespace {
@@ -224,6 +225,132 @@ TEST_P(ImportRoundTrips, ACostCentreNotFoundIsAskedForOncePerRun) {
   EXPECT_EQ(each.counts["COST_CENTER"], 3);
   EXPECT_EQ(once.missingCostCenters, 3);
   EXPECT_EQ(each.missingCostCenters, 3);
+}
+
+// A run through a counter of the round trips on the wire, with every savepoint sent
+// together with the call it guards or in a trip of its own.
+struct Wire {
+  long trips = 0;
+  int guardedCalls = 0;
+  Lines log;
+  Rows stored;
+  int rowsStored = 0;
+  int failedRows = 0;
+  int errors = 0;
+};
+
+Wire RunThroughCounter(const char* engine, const char* workbook, bool together, bool supportFails,
+                       bool beginTogether = true, const std::vector<std::string>& setUp = {}) {
+  WizardHarness h;
+  for (const auto& sql : setUp) h.Db().Execute(sql);
+  if (supportFails) {
+    h.Db().Execute(
+        "CREATE OR REPLACE PROCEDURE prc_countable_support(i_operation varchar, i_ci_id integer, "
+        "i_countablesupport_id integer, i_supportdoc_id integer, i_language integer, i_option varchar, "
+        "INOUT o_err_cod integer, INOUT o_err_msg varchar) LANGUAGE plpgsql AS $$ "
+        "BEGIN RAISE EXCEPTION 'soporte no disponible'; END $$");
+  }
+  RoundTripCounter counter(h.Db().Settings().host, h.Db().Settings().port);
+  auto& manager = TDBManager::Instance();
+  TRoundTripSavings savings = manager.RoundTripSavings();
+  savings.savepointWithStatement = together;
+  savings.beginWithStatement = beginTogether;
+  manager.SetRoundTripSavings(savings);
+  h.Connect(engine, workbook, counter.Port());
+  h.Choose(1, 12);
+  auto recorder = std::make_shared<TStatementRecorder>();
+  manager.SetStatementTracer(recorder);
+  const long before = counter.Trips();
+  h.RunImport(false);
+  Wire wire;
+  wire.trips = counter.Trips() - before;
+  manager.SetStatementTracer(nullptr);
+  for (const char* guarded : {"PRC_COUNTABLE_SUPPORT", "PRC_KRX_STATUS", "PRC_CI_STATUSBYCATEGORY"}) {
+    wire.guardedCalls += static_cast<int>(recorder->Calls(guarded).size());
+  }
+  wire.rowsStored = h.Wizard().Summary().stored;
+  wire.failedRows = h.Wizard().Summary().failedRows;
+  wire.errors = static_cast<int>(h.View().errors.size());
+  wire.stored = h.Db().Query(
+      "SELECT i.fl_str_name, i.fl_int_actual_status, i.fl_str_brand_id, "
+      "(SELECT count(*) FROM ci_countable_support s WHERE s.fl_int_ci_id = i.fl_int_ci_id), "
+      "(SELECT string_agg(v.fl_str_value, ',' ORDER BY v.fl_str_value) FROM krx_additional_field_value v "
+      " WHERE v.fl_int_item_id = i.fl_int_ci_id), "
+      "(SELECT count(*) FROM ci_group_profile_item g WHERE g.fl_int_ci_id = i.fl_int_ci_id) "
+      "FROM ci_configuration_item i ORDER BY i.fl_str_name");
+  wire.log = h.CloseAndReadLog();
+  return wire;
+}
+
+// A guarded call (a support link, a status write) to a procedure already described costs
+// no round trip of its own for its savepoint, and the run ends exactly as with the
+// savepoint sent alone: the same log, the same rows stored with the same links and
+// values, the same counts.
+TEST_P(ImportRoundTrips, ASavepointTravelsWithTheCallItGuards) {
+  for (const bool supportFails : {false, true}) {
+    for (const char* workbook : {"full.xlsx", "rollback.xlsx"}) {
+      SCOPED_TRACE(std::string(workbook) + (supportFails ? ", every support link fails" : ""));
+      const Wire together = RunThroughCounter(GetParam(), workbook, true, supportFails);
+      const Wire alone = RunThroughCounter(GetParam(), workbook, false, supportFails);
+      EXPECT_EQ(together.log, alone.log);
+      EXPECT_EQ(together.stored, alone.stored);
+      EXPECT_EQ(together.rowsStored, alone.rowsStored);
+      EXPECT_EQ(together.failedRows, alone.failedRows);
+      EXPECT_EQ(together.errors, alone.errors);
+      EXPECT_EQ(together.guardedCalls, alone.guardedCalls);
+      EXPECT_GT(together.guardedCalls, 0);
+      // A procedure's first call waits for its description, which the savepoint goes
+      // before; rollback.xlsx calls each guarded procedure once, full.xlsx some again.
+      if (std::string(workbook) == "full.xlsx") {
+        EXPECT_LT(together.trips, alone.trips);
+      } else {
+        EXPECT_LE(together.trips, alone.trips);
+      }
+    }
+  }
+}
+
+// A row's BEGIN goes with its first call: the run ends exactly as with BEGIN sent alone,
+// in fewer round trips.
+TEST_P(ImportRoundTrips, ARowsBeginTravelsWithItsFirstCall) {
+  for (const char* workbook : {"full.xlsx", "rollback.xlsx", "repeats.xlsx"}) {
+    SCOPED_TRACE(workbook);
+    const Wire together = RunThroughCounter(GetParam(), workbook, true, false, true);
+    const Wire alone = RunThroughCounter(GetParam(), workbook, true, false, false);
+    EXPECT_EQ(together.log, alone.log);
+    EXPECT_EQ(together.stored, alone.stored);
+    EXPECT_EQ(together.rowsStored, alone.rowsStored);
+    EXPECT_EQ(together.failedRows, alone.failedRows);
+    EXPECT_EQ(together.errors, alone.errors);
+    EXPECT_LT(together.trips, alone.trips);
+  }
+}
+
+// A row whose store, its first call, fails: the row is reported with the database's
+// message word for word as when BEGIN went alone, nothing of it stays, and the run goes
+// on as it did.
+TEST_P(ImportRoundTrips, AFailedFirstCallOfARowEndsItAsBefore) {
+  const std::vector<std::string> refuseStore = {
+      "CREATE FUNCTION refuse_item() RETURNS trigger LANGUAGE plpgsql AS $$ "
+      "BEGIN RAISE EXCEPTION 'equipo % rechazado', NEW.fl_str_name; END $$",
+      "CREATE TRIGGER refuse_item BEFORE INSERT ON ci_configuration_item FOR EACH ROW "
+      "WHEN (NEW.fl_str_name = 'PORTATIL-401') EXECUTE FUNCTION refuse_item()"};
+  const Wire together = RunThroughCounter(GetParam(), "rollback.xlsx", true, false, true, refuseStore);
+  const Wire alone = RunThroughCounter(GetParam(), "rollback.xlsx", true, false, false, refuseStore);
+  EXPECT_EQ(together.log, alone.log);
+  EXPECT_EQ(together.stored, alone.stored);
+  EXPECT_EQ(together.rowsStored, alone.rowsStored);
+  EXPECT_EQ(together.failedRows, alone.failedRows);
+  EXPECT_EQ(together.errors, alone.errors);
+  EXPECT_EQ(std::count_if(together.log.begin(), together.log.end(),
+                          [](const std::string& line) {
+                            return line.find("equipo PORTATIL-401 rechazado") != std::string::npos &&
+                                   line.find("Registro 2") != std::string::npos;
+                          }),
+            1)
+      << ::testing::PrintToString(together.log);
+  for (const auto& row : together.stored) EXPECT_NE(row[0], "PORTATIL-401");
+  EXPECT_EQ(together.rowsStored, 2);
 }
 
 }  // namespace

@@ -52,8 +52,9 @@ std::string WizardHarness::WorkbookPath(const std::string& name) {
   return (fs::path(QUORVIX_WIZARD_WORKBOOKS) / name).string();
 }
 
-void WizardHarness::Connect(const std::string& engine, const std::string& workbook) {
-  const auto& s = db_.Settings();
+void WizardHarness::Connect(const std::string& engine, const std::string& workbook, int port) {
+  auto s = db_.Settings();
+  if (port != 0) s.port = std::to_string(port);
   wizard_->HandleEvent([&] { wizard_->BtNextClick(); });
   view_.ChooseEngine(engine);
   view_.Type(Control::dxEditUserName, " " + s.user + " ");

@@ -35,7 +35,8 @@ public:
   std::filesystem::path SettingsFolder() const { return root_ / "etc"; }
 
   // Page one to page three: engine, the sandbox's login and the workbook, then Next.
-  void Connect(const std::string& engine, const std::string& workbook = "full.xlsx");
+  // port: another loopback port that leads to the sandbox (a RoundTripCounter's).
+  void Connect(const std::string& engine, const std::string& workbook = "full.xlsx", int port = 0);
   // Chooses a project and a category on page three by their ids (no category when < 0).
   void Choose(int projectId, int categoryId);
   // Next on page three with the answer for the closing question.
