@@ -97,6 +97,8 @@ void CompoundFile::Load() {
   // A last sector cut short reads as if padded with zeros.
   std::size_t sectors = (bytes_.size() - sectorSize_ + sectorSize_ - 1) / sectorSize_;
   bytes_.resize((sectors + 1) * std::size_t{sectorSize_}, 0);
+  // The padding may have moved the bytes.
+  header = bytes_.data();
   if (fatCount > sectors) throw CompoundFileDamage("la tabla de sectores es mayor que el archivo");
 
   std::vector<std::uint32_t> fatSectors;
