@@ -58,4 +58,12 @@ std::string GetLogsPath(const std::filesystem::path& settingsFolder) {
   return ReadSetting(settingsFolder, "Path", "Logs");
 }
 
+int GetLogHistory(const std::filesystem::path& settingsFolder) {
+  const std::string text = ReadSetting(settingsFolder, "Path", "Historial");
+  if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos) {
+    return DefaultLogHistory;
+  }
+  return std::stoi(text);
+}
+
 }  // namespace quorvix

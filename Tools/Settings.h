@@ -17,4 +17,10 @@ std::string ReadSetting(const std::filesystem::path& settingsFolder, const std::
 // The run log's folder as configured (section "Path", key "Logs"), or an empty text.
 std::string GetLogsPath(const std::filesystem::path& settingsFolder);
 
+// How many earlier runs' logs are kept beside the run log (section "Path", key
+// "Historial", a whole number up to 9999); DefaultLogHistory when the value is missing or
+// is not such a number. 0 keeps none: each run log replaces the one before.
+inline constexpr int DefaultLogHistory = 20;
+int GetLogHistory(const std::filesystem::path& settingsFolder);
+
 }  // namespace quorvix

@@ -111,7 +111,8 @@ void TFrmWizard::FormCreate() {
 void TFrmWizard::SetUpRunLog() {
   if (environment_.listOnly) return;
   try {
-    LogsPath = environment_.logsFolder ? LogFile.SetUpIn(environment_.logsFolder->string())
+    LogsPath = environment_.logsFolder ? LogFile.SetUpIn(environment_.logsFolder->string(),
+                                                         GetLogHistory(environment_.settingsFolder))
                                        : LogFile.SetUp(environment_.settingsFolder, environment_.programFolder);
     logProblem_.clear();
   } catch (const TInOutError& error) {

@@ -2,13 +2,18 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <locale.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <regex>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "Tools/Settings.h"
 
@@ -24,19 +29,98 @@ TRunLog::~TRunLog() {
 
 namespace {
 
+namespace fs = std::filesystem;
+
+const std::string LogStem = fs::path(TRunLog::FileName).stem().string();
+
+// An earlier run's log by its start: Quorvix-2026-12-14_203015.log, and -2, -3 after the
+// time when two began in the same second.
+std::regex EarlierLogName() {
+  return std::regex(LogStem + R"(-(\d{4}-\d{2}-\d{2}_\d{6})(?:-(\d+))?\.log)");
+}
+
+// When the log held by fd was begun: its file's birth where the file system keeps it,
+// else its last change.
+std::string StartStamp(int fd) {
+  struct statx times {};
+  std::time_t when = std::time(nullptr);
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME | STATX_MTIME, &times) == 0) {
+    when = static_cast<std::time_t>((times.stx_mask & STATX_BTIME) != 0 ? times.stx_btime.tv_sec
+                                                                         : times.stx_mtime.tv_sec);
+  }
+  std::tm local{};
+  localtime_r(&when, &local);
+  char text[32];
+  const auto length = std::strftime(text, sizeof text, "%Y-%m-%d_%H%M%S", &local);
+  return std::string(text, length);
+}
+
+// The earliest runs' logs beyond the number kept are removed, with their reports.
+void PruneEarlierLogs(const fs::path& folder, int keep) {
+  const std::regex name = EarlierLogName();
+  std::vector<std::pair<std::pair<std::string, int>, fs::path>> earlier;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    std::smatch match;
+    const std::string file = entry.path().filename().string();
+    if (!std::regex_match(file, match, name)) continue;
+    earlier.push_back({{match[1].str(), match[2].matched ? std::stoi(match[2].str()) : 1}, entry.path()});
+  }
+  std::sort(earlier.begin(), earlier.end());
+  for (std::size_t i = 0; i + static_cast<std::size_t>(keep) < earlier.size(); ++i) {
+    fs::remove(earlier[i].second, error);
+    fs::remove(fs::path(earlier[i].second).replace_extension(".csv"), error);
+  }
+}
+
+// The log held by fd, when it holds an earlier run's lines, is kept under the name of its
+// start, with the per-row report beside it; true when it was. A log that cannot be
+// renamed (an append-only file) stays where it is.
+bool KeepEarlierRun(int fd, const fs::path& folder, const fs::path& path, int keep) {
+  struct stat status {};
+  if (keep <= 0 || ::fstat(fd, &status) != 0 || status.st_size == 0) return false;
+  const std::string stamp = StartStamp(fd);
+  // After the last run kept that began in the same second, never in a gap the pruning
+  // left: the order of the names is the order of the runs.
+  int number = 0;
+  const std::regex name = EarlierLogName();
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    std::smatch match;
+    const std::string file = entry.path().filename().string();
+    if (std::regex_match(file, match, name) && match[1].str() == stamp) {
+      number = std::max(number, match[2].matched ? std::stoi(match[2].str()) : 1);
+    }
+  }
+  ++number;
+  const fs::path earlier =
+      folder / (LogStem + "-" + stamp + (number == 1 ? "" : "-" + std::to_string(number)) + ".log");
+  if (::rename(path.c_str(), earlier.c_str()) != 0) return false;
+  const fs::path report = fs::path(path).replace_extension(".csv");
+  if (fs::exists(report, error)) fs::rename(report, fs::path(earlier).replace_extension(".csv"), error);
+  PruneEarlierLogs(folder, keep);
+  return true;
+}
+
 // The log file of this run in the folder: Quorvix.log unless another run still holds
 // it, then Quorvix-2.log, Quorvix-3.log and on. The file is held (an exclusive lock)
-// until it is closed. What a file held by nobody says is from an earlier run: it is
-// emptied, or continued when it cannot be (an append-only file). Returns -1 with errno.
-int OpenHeldLog(const std::filesystem::path& folder, std::filesystem::path& path) {
-  const std::string stem = std::filesystem::path(TRunLog::FileName).stem().string();
-  const std::string extension = std::filesystem::path(TRunLog::FileName).extension().string();
+// until it is closed. What a file held by nobody says is from an earlier run: it is kept
+// under the name of its start (up to `keep` of them), else emptied, or continued when it
+// cannot be (an append-only file). Returns -1 with errno.
+int OpenHeldLog(const fs::path& folder, fs::path& path, int keep) {
+  const std::string extension = fs::path(TRunLog::FileName).extension().string();
   for (int attempt = 1;; ++attempt) {
-    path = (folder / (attempt == 1 ? stem + extension : stem + "-" + std::to_string(attempt) + extension))
+    path = (folder / (attempt == 1 ? LogStem + extension : LogStem + "-" + std::to_string(attempt) + extension))
                .lexically_normal();
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) return -1;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      if (attempt == 1 && KeepEarlierRun(fd, folder, path, keep)) {
+        // The usual name is free again: this run's log starts there, empty.
+        ::close(fd);
+        attempt = 0;
+        continue;
+      }
       if (::ftruncate(fd, 0) != 0 && errno != EPERM) {
         const int error = errno;
         ::close(fd);
@@ -59,16 +143,16 @@ int OpenHeldLog(const std::filesystem::path& folder, std::filesystem::path& path
 std::string TRunLog::SetUp(const std::filesystem::path& settingsFolder,
                            const std::filesystem::path& programFolder) {
   const std::string logsPath = GetLogsPath(settingsFolder);
-  return SetUpIn(logsPath.empty() ? programFolder.string() : logsPath);
+  return SetUpIn(logsPath.empty() ? programFolder.string() : logsPath, GetLogHistory(settingsFolder));
 }
 
-std::string TRunLog::SetUpIn(const std::string& logsPath) {
+std::string TRunLog::SetUpIn(const std::string& logsPath, int keep) {
   Close();
   path_ = std::filesystem::path(logsPath + "/" + FileName).lexically_normal();
 
   std::error_code ignored;
   std::filesystem::create_directories(logsPath, ignored);
-  fd_ = OpenHeldLog(logsPath, path_);
+  fd_ = OpenHeldLog(logsPath, path_, keep);
   if (fd_ < 0) {
     throw TInOutError(errno);
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Tools/Errors.h"
+#include "Tools/Settings.h"
 
 namespace quorvix {
 
@@ -22,14 +23,17 @@ public:
   TRunLog& operator=(const TRunLog&) = delete;
 
   // Opens the log in the folder the settings name, else in programFolder, and holds it
-  // until it is closed. The previous run's log is emptied first; when it cannot be, the
-  // new lines follow the old ones. A log another run still holds is left alone: this run
-  // writes Quorvix-2.log (or the next number free) beside it, which Path() tells.
-  // Returns the folder used. Raises TInOutError when the file cannot be created.
+  // until it is closed. The previous run's log is kept beside it under the name of its
+  // start (Quorvix-2026-12-14_203015.log, its report Quorvix-….csv beside it), the last
+  // [Path] Historial of them (20 unless set; 0 keeps none, and the log is emptied); when
+  // it can be neither moved nor emptied, the new lines follow the old ones. A log another
+  // run still holds is left alone: this run writes Quorvix-2.log (or the next number
+  // free) beside it, which Path() tells. Returns the folder used. Raises TInOutError when
+  // the file cannot be created.
   std::string SetUp(const std::filesystem::path& settingsFolder,
                     const std::filesystem::path& programFolder);
-  // The same in the folder given.
-  std::string SetUpIn(const std::string& logsPath);
+  // The same in the folder given, keeping that many earlier runs.
+  std::string SetUpIn(const std::string& logsPath, int keep = DefaultLogHistory);
 
   // Adds "[date time]  -   message" and CR LF. Does nothing when the log is not open, so
   // a log that could not be set up never stops the caller.

@@ -30,6 +30,11 @@ constexpr const char* PasswordNote =
     "La contraseña nunca va en la línea de órdenes: --password-env, --password-file, o se pide sin eco cuando la "
     "entrada es una terminal.";
 
+constexpr const char* HistoryNote =
+    "Cada importación escribe su registro en Quorvix.log; los de las anteriores quedan junto a él como "
+    "Quorvix-AAAA-MM-DD_HHMMSS.log, con su informe Quorvix-AAAA-MM-DD_HHMMSS.csv cuando lo hay: las últimas 20, "
+    "o las que diga Historial en la sección [Path] de vskSettings.ini (0, ninguna).";
+
 constexpr const char* Examples =
     "Ejemplos:\n"
     "  Importar, con la contraseña en una variable de entorno:\n"
@@ -62,7 +67,8 @@ constexpr std::pair<const char*, const char*> ExitStatuses[] = {
 };
 
 std::string Footer() {
-  std::string footer = Wrapped(PasswordNote, HelpColumns) + "\n\n" + Examples + "\n\nEstado de salida:";
+  std::string footer = Wrapped(PasswordNote, HelpColumns) + "\n\n" + Wrapped(HistoryNote, HelpColumns) + "\n\n" +
+                       Examples + "\n\nEstado de salida:";
   const std::string hanging(7, ' ');
   for (const auto& [status, meaning] : ExitStatuses) {
     std::string lead = std::string("  ") + status;

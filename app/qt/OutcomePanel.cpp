@@ -145,7 +145,8 @@ void TOutcomePanel::Show(const TImportSummary& s, const QString& logPath, bool r
   const int logWidth = width() - 2 * margin;
   log_->setGeometry(margin, height() - 52, logWidth, 20);
   log_->setText(QFontMetrics(log_->font()).elidedText(QStringLiteral("Registro: ") + logPath, Qt::ElideMiddle, logWidth));
-  log_->setToolTip(logPath);
+  log_->setToolTip(logPath + QStringLiteral("\nLos registros de las ejecuciones anteriores quedan en la misma "
+                                            "carpeta como Quorvix-AAAA-MM-DD_HHMMSS.log."));
   open_->setEnabled(!logPath.isEmpty());
   show();
 }

@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 #include "app/RunLog.h"
 #include "Tools/Settings.h"
@@ -144,6 +146,70 @@ TEST_F(RunLogTest, ASecondStartBeginsANewLog) {
   const std::string text = Read(program_ / "Quorvix.log");
   EXPECT_EQ(text.find("first run"), std::string::npos);
   EXPECT_NE(text.find("second run"), std::string::npos);
+}
+
+// The runs before are kept beside the log under the names of their starts, the last
+// [Path] Historial of them (20 unless set), each with its report; 0 keeps none.
+TEST_F(RunLogTest, EarlierRunsAreKeptUnderTheirStartsUpToTheHistory) {
+  const std::regex earlierName(R"(Quorvix-\d{4}-\d{2}-\d{2}_\d{6}(-\d+)?\.log)");
+  const auto earlierLogs = [&] {
+    std::vector<std::string> texts;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(program_)) {
+      if (std::regex_match(entry.path().filename().string(), earlierName)) files.push_back(entry.path());
+    }
+    for (const auto& file : files) texts.push_back(Read(file));
+    std::sort(texts.begin(), texts.end());
+    return texts;
+  };
+  const auto run = [&](const std::string& text) {
+    TRunLog log;
+    log.SetUp(settings_, program_);
+    log.SaveError(text);
+    std::ofstream(program_ / "Quorvix.csv") << text << " report\n";
+  };
+  run("run 1");
+  run("run 2");
+  EXPECT_EQ(Read(program_ / "Quorvix.log").find("run 1"), std::string::npos);
+  EXPECT_NE(Read(program_ / "Quorvix.log").find("run 2"), std::string::npos);
+  const auto kept = earlierLogs();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_NE(kept[0].find("run 1"), std::string::npos);
+  for (const auto& entry : fs::directory_iterator(program_)) {
+    const std::string name = entry.path().filename().string();
+    if (std::regex_match(name, earlierName)) {
+      EXPECT_EQ(Read(fs::path(entry.path()).replace_extension(".csv")), "run 1 report\n") << name;
+    }
+  }
+
+  WriteSettings("[Path]\nHistorial=2\n");
+  run("run 3");
+  run("run 4");
+  run("run 5");
+  const auto lastTwo = earlierLogs();
+  ASSERT_EQ(lastTwo.size(), 2u);
+  EXPECT_NE(lastTwo[0].find("run 3"), std::string::npos) << lastTwo[0];
+  EXPECT_NE(lastTwo[1].find("run 4"), std::string::npos) << lastTwo[1];
+
+  WriteSettings("[Path]\nHistorial=0\n");
+  for (const auto& entry : fs::directory_iterator(program_)) {
+    if (std::regex_match(entry.path().filename().string(), earlierName)) fs::remove(entry.path());
+  }
+  run("run 6");
+  EXPECT_TRUE(earlierLogs().empty());
+  EXPECT_EQ(Read(program_ / "Quorvix.log").find("run 5"), std::string::npos);
+}
+
+TEST_F(RunLogTest, TheHistoryComesFromTheSettings) {
+  const struct {
+    const char* file;
+    int kept;
+  } cases[] = {{"", 20}, {"[Path]\nHistorial=5\n", 5}, {"[Path]\nHistorial=0\n", 0},
+               {"[Path]\nHistorial=muchos\n", 20}, {"[Path]\nHistorial=-3\n", 20}};
+  for (const auto& c : cases) {
+    WriteSettings(c.file);
+    EXPECT_EQ(quorvix::GetLogHistory(settings_), c.kept) << c.file;
+  }
 }
 
 TEST_F(RunLogTest, ALogAnotherRunHoldsIsLeftAlone) {

@@ -260,6 +260,8 @@ TEST_F(WindowTest, TheOutcomeOfARunIsShownWithItsLog) {
       "No encontrados: <b>2</b> proveedores, <b>1</b> usuario, <b>2</b> centros de costos.")))
       << figures.toStdString();
   EXPECT_EQ(Text("lblOutcomeLog"), "Registro: /var/log/quorvix/Quorvix.log");
+  // Where the earlier runs' logs are.
+  EXPECT_TRUE(Find("lblOutcomeLog").toolTip().contains(QStringLiteral("Quorvix-AAAA-MM-DD_HHMMSS.log")));
   EXPECT_TRUE(Enabled("btOpenLog"));
   Screenshot("3-ThirdStep-outcome");
 
