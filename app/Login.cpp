@@ -47,7 +47,7 @@ TLoginAttempt::TLoginAttempt(std::shared_ptr<TDBConnection> connection) : state_
   state_->connection = std::move(connection);
   // The thread holds the state, not this object: an abandoned login may outlive it by
   // as long as the server takes to answer, or the login timeout.
-  std::thread([state = state_] {
+  thread_ = std::thread([state = state_] {
     std::exception_ptr error;
     try {
       state->connection->Open();
@@ -69,11 +69,21 @@ TLoginAttempt::TLoginAttempt(std::shared_ptr<TDBConnection> connection) : state_
       state->released = true;
     }
     state->changed.notify_all();
-  }).detach();
+  });
 }
 
 TLoginAttempt::~TLoginAttempt() {
   if (!state_->taken) Abandon();
+  bool over = false;
+  {
+    const std::lock_guard lock(state_->mutex);
+    over = state_->over;
+  }
+  if (over) {
+    thread_.join();
+  } else {
+    thread_.detach();
+  }
 }
 
 bool TLoginAttempt::WaitFor(std::chrono::milliseconds time) const {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "Tools/Errors.h"
 #include "db/DBManagerClass.h"
@@ -52,6 +53,9 @@ public:
 private:
   struct State;
   std::shared_ptr<State> state_;
+  // Joined when the login is over by the time the attempt ends, so that nothing of the
+  // thread outlives it; left to finish alone when the attempt was walked away from.
+  std::thread thread_;
 };
 
 }  // namespace quorvix
