@@ -6,6 +6,7 @@
 #include <string>
 
 #include "db/DBManagerClass.h"
+#include "db/MyStoredProc.h"
 #include "support/DbSandbox.h"
 
 namespace quorvix::test {
@@ -30,6 +31,28 @@ inline void Log(TDBManager& manager, const std::string& note) {
   manager.SetQuerySQL(*query, "INSERT INTO layer_log (note) VALUES (:note)");
   query->ParamByName("note").SetAsString(note);
   manager.ExecuteQuery(*query);
+}
+
+// prc_layer_echo sends back each input in an output of its type: a text beyond the
+// basic plane, a long memo, a time with milliseconds, a float and the largest int.
+inline void SetEchoInputs(TMyStoredProc& proc, const std::string& text, double when) {
+  auto& params = proc.GetParams();
+  params.ParamByName("i_operation").SetAsString("S");
+  params.ParamByName("i_text").SetAsString(text);
+  params.ParamByName("i_memo").SetAsString(std::string(70000, 'm'));
+  params.ParamByName("i_when").SetAsDateTime(when);
+  params.ParamByName("i_float").SetAsFloat(2.75);
+  params.ParamByName("i_int").SetAsInteger(2147483647);
+}
+
+inline void ExpectEchoOutputs(TMyStoredProc& proc, const std::string& text, double when) {
+  const auto& out = proc.GetParams();
+  EXPECT_EQ(out.ParamByName("o_null_inputs").AsInteger(), 0);
+  EXPECT_EQ(out.ParamByName("o_text").AsString(), text);
+  EXPECT_EQ(out.ParamByName("o_memo").AsString(), std::string(70000, 'm'));
+  EXPECT_EQ(out.ParamByName("o_when").AsDateTime(), when);
+  EXPECT_EQ(out.ParamByName("o_float").AsFloat(), 2.75);
+  EXPECT_EQ(out.ParamByName("o_int").AsInteger(), 2147483647);
 }
 
 inline std::string EngineName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }

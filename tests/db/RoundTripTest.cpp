@@ -180,16 +180,6 @@ std::unique_ptr<RoundTripCounter> CountTrips(TDBManager& manager, const FreshDat
   return counter;
 }
 
-void SetEchoInputs(TMyStoredProc& proc, const std::string& text, double when) {
-  auto& params = proc.GetParams();
-  params.ParamByName("i_operation").SetAsString("S");
-  params.ParamByName("i_text").SetAsString(text);
-  params.ParamByName("i_memo").SetAsString(std::string(70000, 'm'));
-  params.ParamByName("i_when").SetAsDateTime(when);
-  params.ParamByName("i_float").SetAsFloat(2.75);
-  params.ParamByName("i_int").SetAsInteger(2147483647);
-}
-
 TEST_P(RoundTripTest, ARecoverableCallTakesOneRoundTripWithItsSavepoint) {
   for (const bool together : {true, false}) {
     SCOPED_TRACE(together ? "savepoint with the call" : "savepoint alone");
@@ -208,14 +198,8 @@ TEST_P(RoundTripTest, ARecoverableCallTakesOneRoundTripWithItsSavepoint) {
       SetEchoInputs(*proc, "Ñandú €😀", when);
       proc->executeProc();
       // The outputs are what the call gives anywhere else.
-      const auto& out = proc->GetParams();
-      EXPECT_EQ(out.ParamByName("o_null_inputs").AsInteger(), 0);
-      EXPECT_EQ(out.ParamByName("o_text").AsString(), "Ñandú €😀");
-      EXPECT_EQ(out.ParamByName("o_memo").AsString(), std::string(70000, 'm'));
-      EXPECT_EQ(out.ParamByName("o_when").AsDateTime(), when);
-      EXPECT_EQ(out.ParamByName("o_float").AsFloat(), 2.75);
-      EXPECT_EQ(out.ParamByName("o_int").AsInteger(), 2147483647);
-      EXPECT_EQ(out.ParamByName("o_err_msg").AsString(), "echo S");
+      ExpectEchoOutputs(*proc, "Ñandú €😀", when);
+      EXPECT_EQ(proc->GetParams().ParamByName("o_err_msg").AsString(), "echo S");
     });
     EXPECT_EQ(counter->Trips() - trips, together ? 1 : 2);
 

@@ -86,20 +86,9 @@ TEST_P(StoredProcTest, UnsetInputsArriveAsNullAndOutputsComeBack) {
 
   auto all = Manager().CreateStoredProc("prc_layer_echo");
   const double when = EncodeDateTime({2023, 7, 14, 9, 30, 15, 500});
-  all->GetParams().ParamByName("i_operation").SetAsString("S");
-  all->GetParams().ParamByName("i_text").SetAsString("Ñandú €😀");
-  all->GetParams().ParamByName("i_memo").SetAsString(std::string(70000, 'm'));
-  all->GetParams().ParamByName("i_when").SetAsDateTime(when);
-  all->GetParams().ParamByName("i_float").SetAsFloat(2.75);
-  all->GetParams().ParamByName("i_int").SetAsInteger(2147483647);
+  SetEchoInputs(*all, "Ñandú €😀", when);
   all->executeProc();
-  const auto& out = all->GetParams();
-  EXPECT_EQ(out.ParamByName("o_null_inputs").AsInteger(), 0);
-  EXPECT_EQ(out.ParamByName("o_text").AsString(), "Ñandú €😀");
-  EXPECT_EQ(out.ParamByName("o_memo").AsString(), std::string(70000, 'm'));
-  EXPECT_EQ(out.ParamByName("o_when").AsDateTime(), when);
-  EXPECT_EQ(out.ParamByName("o_float").AsFloat(), 2.75);
-  EXPECT_EQ(out.ParamByName("o_int").AsInteger(), 2147483647);
+  ExpectEchoOutputs(*all, "Ñandú €😀", when);
 }
 
 TEST_P(StoredProcTest, NullOutputsReadZeroAndEmpty) {

@@ -321,13 +321,17 @@ TEST_F(SandboxWindowTest, CancelarLeavesALoginThatDoesNotAnswer) {
 // After a preview, and after a run an error ended, the keyboard is on Siguiente, not on
 // Cancelar, where a press of Space would close the wizard.
 TEST_F(SandboxWindowTest, AfterAPreviewOrAnErrorTheKeyboardIsOnSiguiente) {
+  // A preview of the workbook on page two, started from the keyboard.
+  const auto previewFromTheKeyboard = [this] {
+    ChooseProject("Sede Central");
+    ChooseCategory("Portátiles");
+    Find<QCheckBox>("cbPreview").click();
+    Find("BtNext").setFocus();
+    QTest::keyClick(&Find("BtNext"), Qt::Key_Return);
+  };
   Connect("full.xlsx");
   ASSERT_EQ(Page(), 2);
-  ChooseProject("Sede Central");
-  ChooseCategory("Portátiles");
-  Find<QCheckBox>("cbPreview").click();
-  Find("BtNext").setFocus();
-  QTest::keyClick(&Find("BtNext"), Qt::Key_Return);
+  previewFromTheKeyboard();
   EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
   EXPECT_EQ(Page(), 2);
   EXPECT_EQ(window->focusWidget(), &Find("BtNext"));
@@ -337,11 +341,7 @@ TEST_F(SandboxWindowTest, AfterAPreviewOrAnErrorTheKeyboardIsOnSiguiente) {
   Type("btEditFileName", QString::fromStdString(Workbooks + "/conversion_error.xlsx"));
   Click("BtNext");
   ASSERT_EQ(Page(), 2);
-  ChooseProject("Sede Central");
-  ChooseCategory("Portátiles");
-  Find<QCheckBox>("cbPreview").click();
-  Find("BtNext").setFocus();
-  QTest::keyClick(&Find("BtNext"), Qt::Key_Return);
+  previewFromTheKeyboard();
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(Page(), 2);
   EXPECT_EQ(window->focusWidget(), &Find("BtNext"));

@@ -239,6 +239,15 @@ struct Wire {
   int errors = 0;
 };
 
+// Two runs of the same sheet that must end alike, whatever their round trips.
+void ExpectSameOutcome(const Wire& together, const Wire& alone) {
+  EXPECT_EQ(together.log, alone.log);
+  EXPECT_EQ(together.stored, alone.stored);
+  EXPECT_EQ(together.rowsStored, alone.rowsStored);
+  EXPECT_EQ(together.failedRows, alone.failedRows);
+  EXPECT_EQ(together.errors, alone.errors);
+}
+
 Wire RunThroughCounter(const char* engine, const char* workbook, bool together, bool supportFails,
                        bool beginTogether = true, const std::vector<std::string>& setUp = {}) {
   WizardHarness h;
@@ -292,11 +301,7 @@ TEST_P(ImportRoundTrips, ASavepointTravelsWithTheCallItGuards) {
       SCOPED_TRACE(std::string(workbook) + (supportFails ? ", every support link fails" : ""));
       const Wire together = RunThroughCounter(GetParam(), workbook, true, supportFails);
       const Wire alone = RunThroughCounter(GetParam(), workbook, false, supportFails);
-      EXPECT_EQ(together.log, alone.log);
-      EXPECT_EQ(together.stored, alone.stored);
-      EXPECT_EQ(together.rowsStored, alone.rowsStored);
-      EXPECT_EQ(together.failedRows, alone.failedRows);
-      EXPECT_EQ(together.errors, alone.errors);
+      ExpectSameOutcome(together, alone);
       EXPECT_EQ(together.guardedCalls, alone.guardedCalls);
       EXPECT_GT(together.guardedCalls, 0);
       // A procedure's first call waits for its description, which the savepoint goes
@@ -317,11 +322,7 @@ TEST_P(ImportRoundTrips, ARowsBeginTravelsWithItsFirstCall) {
     SCOPED_TRACE(workbook);
     const Wire together = RunThroughCounter(GetParam(), workbook, true, false, true);
     const Wire alone = RunThroughCounter(GetParam(), workbook, true, false, false);
-    EXPECT_EQ(together.log, alone.log);
-    EXPECT_EQ(together.stored, alone.stored);
-    EXPECT_EQ(together.rowsStored, alone.rowsStored);
-    EXPECT_EQ(together.failedRows, alone.failedRows);
-    EXPECT_EQ(together.errors, alone.errors);
+    ExpectSameOutcome(together, alone);
     EXPECT_LT(together.trips, alone.trips);
   }
 }
@@ -337,11 +338,7 @@ TEST_P(ImportRoundTrips, AFailedFirstCallOfARowEndsItAsBefore) {
       "WHEN (NEW.fl_str_name = 'PORTATIL-401') EXECUTE FUNCTION refuse_item()"};
   const Wire together = RunThroughCounter(GetParam(), "rollback.xlsx", true, false, true, refuseStore);
   const Wire alone = RunThroughCounter(GetParam(), "rollback.xlsx", true, false, false, refuseStore);
-  EXPECT_EQ(together.log, alone.log);
-  EXPECT_EQ(together.stored, alone.stored);
-  EXPECT_EQ(together.rowsStored, alone.rowsStored);
-  EXPECT_EQ(together.failedRows, alone.failedRows);
-  EXPECT_EQ(together.errors, alone.errors);
+  ExpectSameOutcome(together, alone);
   EXPECT_EQ(std::count_if(together.log.begin(), together.log.end(),
                           [](const std::string& line) {
                             return line.find("equipo PORTATIL-401 rechazado") != std::string::npos &&
