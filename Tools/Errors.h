@@ -33,6 +33,13 @@ private:
   std::vector<DiagnosticRecord> records_;
 };
 
+// Writes that were to go with a COMMIT failed (TDBConnection::Commit); none of them is
+// kept and the transaction is open as it stood before them. The error is theirs.
+class DeferredWritesFailed : public DatabaseError {
+public:
+  using DatabaseError::DatabaseError;
+};
+
 // A parameter name that a parameter list does not hold.
 class ParamNotFoundError : public DatabaseError {
 public:

@@ -132,6 +132,10 @@ std::string TFrmWizard::GetLogsPath() const {
 }
 
 void TFrmWizard::SaveError(const std::string& message) {
+  if (heldLines_) {
+    heldLines_->push_back(message);
+    return;
+  }
   LogFile.SaveError(message);
   if (report_) report_->AddMessage(message);
   if (logObserver_) logObserver_(message);

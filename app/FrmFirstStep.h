@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 #include <string>
+#include <vector>
 
 #include "app/RowReport.h"
 #include "app/RunLog.h"
@@ -21,6 +22,7 @@ class TItemCI;
 class TPreview;
 class TRowReport;
 class TRowTransaction;
+struct TWaitingWrites;
 class TRunCache;
 class TStatusApp;
 class Workbook;
@@ -128,7 +130,10 @@ public:
   void CreateStatus(const std::string& name, TStatusApp& status, int categoryId);
   bool FindUserId(const std::string& name, int& userId);
   void LoadVendors();
-  void AddGroupProfile(const std::string& profileCode, const std::string& itemIdText);
+  // The link between the item and the CI profile, under the key given, else the next of
+  // the link table's counter.
+  void AddGroupProfile(const std::string& profileCode, const std::string& itemIdText,
+                       std::optional<int> key = std::nullopt);
   // VENDORID of the first vendor whose COMPANY equals the name, ignoring case.
   std::optional<int> FindVendorId(const std::string& company) const;
   // What the run in hand has already read, made on first use.
@@ -166,7 +171,13 @@ private:
   void RunImport();
   // How the row ended; the row's writes go into the transaction.
   TRowOutcome ImportRow(const Worksheet& sheet, int row, int& attempted, TRowTransaction& transaction);
-  void StoreFollowUps(const Worksheet& sheet, int row, const TItemCI& item);
+  void StoreFollowUps(const Worksheet& sheet, int row, const TItemCI& item, TRowTransaction& transaction);
+  // The follow-ups' writes; the CI-profile link under the code and key already asked for,
+  // else asked for last.
+  void WriteFollowUps(const Worksheet& sheet, int row, int itemId,
+                      const std::optional<std::pair<std::string, int>>& profile);
+  // The row's COMMIT, with the follow-ups that waited for it.
+  void CommitRow(TRowTransaction& transaction, const Worksheet& sheet, int row);
   // What a preview notes instead of StoreFollowUps.
   void PreviewFollowUps(const Worksheet& sheet, int row);
   void StartReport();
@@ -237,6 +248,10 @@ private:
   std::shared_ptr<TPreview> preview_;
   std::shared_ptr<TRowReport> nextReport_;
   std::shared_ptr<TRowReport> report_;
+  // The row's follow-ups while they wait for its COMMIT (import/WaitingWrites.h).
+  std::shared_ptr<TWaitingWrites> waiting_;
+  // Set while the follow-ups' writes wait: the lines they log, written once they are stored.
+  std::optional<std::vector<std::string>> heldLines_;
   // What the row in hand added; the summary's once the row is committed.
   std::vector<TAddition> rowAdditions_;
   // The id the last stored item was given.

@@ -261,7 +261,7 @@ constexpr int RoundTripsMs[] = {0, 2, 10};
 // A row of the latency table; straight is the import without a proxy.
 void PrintLatency(const char* route, int connections, const Measure& m, const Floors& floor, const Measure& straight) {
   const double msPerRow = m.seconds * 1000 / m.rows;
-  std::printf("  %-8s %5d", route, connections);
+  std::printf("  %-14s %5d", route, connections);
   if (&m == &straight) {
     std::printf(" %6s", "-");
   } else {
@@ -289,7 +289,7 @@ void LatencyRuns(const fs::path& workbook) {
   std::printf("%s, the import as the program runs it, through a proxy that holds each chunk half the round trip "
               "each way\n",
               workbook.filename().c_str());
-  std::printf("  %-8s %5s %6s %5s %6s %8s %8s %8s %11s %11s %10s %9s %9s %8s\n", "trip", "conns", "opened", "rows",
+  std::printf("  %-14s %5s %6s %5s %6s %8s %8s %8s %11s %11s %10s %9s %9s %8s\n", "trip", "conns", "opened", "rows",
               "stored", "seconds", "rows/s", "ms/row", "trips/row", "ms/trip", "stmts/row", "SELECT 1", "its trips",
               "peak MB");
   std::fflush(stdout);
@@ -306,9 +306,13 @@ void LatencyRuns(const fs::path& workbook) {
     const Route route{&proxy};
     const Floors floor = FloorSeconds(route, ms == 0 ? 3000 : 100);
     if (floor.statement * 1000 < ms) throw std::runtime_error("the proxy let SELECT 1 through sooner than its delay");
+    // Before: each closing write of a row in a round trip of its own, COMMIT alone.
+    TRoundTripSavings apart;
+    apart.writesWithCommit = false;
+    const Measure earlier = ImportInChild(workbook, apart, true, route);
+    PrintLatency((std::to_string(ms) + " ms, before").c_str(), connections, earlier, floor, straight);
     const Measure m = ImportInChild(workbook, TRoundTripSavings{}, true, route);
-    const std::string name = std::to_string(ms) + " ms";
-    PrintLatency(name.c_str(), connections, m, floor, straight);
+    PrintLatency((std::to_string(ms) + " ms").c_str(), connections, m, floor, straight);
     if (ms == 0) roundTripsPerRow = static_cast<double>(m.roundTrips) / m.rows;
   }
   // The part of a row straight to the server that its round trips take, each at the price
@@ -353,10 +357,10 @@ int main(int argc, char** argv) {
       }
     }
     TRoundTripSavings earlier;
-    earlier.savepointWithStatement = earlier.beginWithStatement = false;
+    earlier.writesWithCommit = false;
     TRoundTripSavings none;
     none.describeOnce = none.prepareOnce = none.autocommit = none.rowTransactions = none.runCache =
-        none.savepointWithStatement = none.beginWithStatement = false;
+        none.savepointWithStatement = none.beginWithStatement = none.writesWithCommit = false;
     const auto settings = test::SandboxSettings::FromEnvironment();
     for (const auto& workbook : workbooks) {
       if (latency) {

@@ -9,6 +9,8 @@ namespace quorvix {
 namespace {
 
 constexpr const char* kSavepointStatement = "SAVEPOINT quorvix_recoverable";
+constexpr const char* kBatchName = "quorvix_batch";
+constexpr const char* kBatchSavepoint = "SAVEPOINT quorvix_batch";
 
 TDbmsKind DbmsKindOf(const std::string& name) {
   if (name.find("PostgreSQL") != std::string::npos) return TDbmsKind::PostgreSQL;
@@ -117,6 +119,8 @@ void TDBConnection::Close() {
   if (!native_) return;
   auto native = std::move(native_);
   native->prepared.clear();
+  native->deferred.clear();
+  deferring_ = false;
   if (native->open) {
     // A lost connection has nothing left to roll back, and its driver is best left alone.
     if ((native->layerCommits || inTransaction_) && !broken_) {
@@ -144,6 +148,10 @@ void TDBConnection::StartTransaction() {
 
 void TDBConnection::Commit() {
   auto& native = NativeHandles();
+  if (!native.deferred.empty()) {
+    CommitWithDeferred();
+    return;
+  }
   try {
     odbc::Check(SQLEndTran(SQL_HANDLE_DBC, native.dbc.Get(), SQL_COMMIT), native.dbc, "SQLEndTran");
   } catch (const DatabaseError&) {
@@ -159,6 +167,43 @@ void TDBConnection::Commit() {
   EndTransaction();
 }
 
+bool TDBConnection::CanDefer() const {
+  return savings_.writesWithCommit && SavepointsNeeded() && !native_->layerCommits;
+}
+
+void TDBConnection::CommitWithDeferred() {
+  auto& native = NativeHandles();
+  deferring_ = false;
+  std::vector<odbc::KeptStatement> deferred = std::exchange(native.deferred, {});
+  try {
+    // The savepoint lets the transaction return to where it stood when one of the writes
+    // fails (the rest of the text is then not run).
+    odbc::RunBatch(*this, std::string(kBatchSavepoint) + ";", deferred, "COMMIT");
+  } catch (const DatabaseError& error) {
+    bool kept = false;
+    if (Connected()) {
+      try {
+        ExecuteDirect((std::string("ROLLBACK TO SAVEPOINT ") + kBatchName).c_str());
+        kept = true;
+      } catch (const DatabaseError&) {
+        // The transaction cannot be kept.
+      }
+    }
+    if (kept) throw DeferredWritesFailed(error.what(), error.Records());
+    // It ends here, undone, with the writes' own error.
+    if (Connected()) SQLEndTran(SQL_HANDLE_DBC, native.dbc.Get(), SQL_ROLLBACK);
+    try {
+      EndTransaction();
+    } catch (const DatabaseError&) {
+      // The writes' error is the one the caller hears of.
+    }
+    throw;
+  }
+  // The driver saw the COMMIT go by; this ends its transaction without a message.
+  odbc::Check(SQLEndTran(SQL_HANDLE_DBC, native.dbc.Get(), SQL_COMMIT), native.dbc, "SQLEndTran");
+  EndTransaction();
+}
+
 void TDBConnection::Rollback() {
   auto& native = NativeHandles();
   const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, native.dbc.Get(), SQL_ROLLBACK);
@@ -168,6 +213,8 @@ void TDBConnection::Rollback() {
 
 void TDBConnection::EndTransaction() {
   inTransaction_ = false;
+  deferring_ = false;
+  native_->deferred.clear();
   savepointPending_ = false;
   beginPending_ = false;
   if (!native_->layerCommits) SetDriverAutoCommit(autoCommit_);

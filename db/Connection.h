@@ -39,6 +39,8 @@ struct TRoundTripSavings {
                                        // statement it guards, not in a trip of its own
   bool beginWithStatement = true;      // PostgreSQL: a transaction's BEGIN goes out with
                                        // its first statement
+  bool writesWithCommit = true;        // PostgreSQL: an import row's closing writes go
+                                       // with its COMMIT, in one message
 };
 
 // One database connection over ODBC: an SQL Server connection (engine SqlServer) or an
@@ -91,6 +93,7 @@ public:
   TServerInfo ServerInfo();
 
   void StartTransaction();
+  // Commits; writes kept back go first, in the same message (see SetDeferring).
   void Commit();
   void Rollback();
   bool InTransaction() const { return inTransaction_; }
@@ -111,6 +114,16 @@ public:
   void PrefixSent();
   void SendPendingSavepoint();
 
+  // Writes whose answers nobody reads (a call's outputs are then left empty) may wait for
+  // the transaction's COMMIT and go with it, in one message: PostgreSQL, in a
+  // transaction, with the saving on. While deferring, odbc::Run keeps such a statement
+  // instead of sending it. A COMMIT whose kept writes fail returns the transaction to
+  // where it stood before them and raises DeferredWritesFailed: nothing of them stays,
+  // the rest of the transaction does, and the caller may make them again one by one.
+  bool CanDefer() const;
+  void SetDeferring(bool on) { deferring_ = on && CanDefer(); }
+  bool Deferring() const { return deferring_; }
+
   struct Native;  // the ODBC handles; see db/OdbcConnection.h
   Native& NativeHandles();
 
@@ -128,6 +141,7 @@ private:
   void EndTransaction();
   bool SavepointsNeeded() const;
   void ExecuteDirect(const char* sql);
+  void CommitWithDeferred();
 
   TEngineKind engine_;
   bool loginPrompt_ = true;
@@ -136,6 +150,7 @@ private:
   bool inTransaction_ = false;
   bool savepointPending_ = false;  // set by Savepoint, not yet sent
   bool beginPending_ = false;      // a transaction whose BEGIN the driver has not sent
+  bool deferring_ = false;
   bool broken_ = false;
   TRoundTripSavings savings_;
   std::map<std::string, std::shared_ptr<const TProcDescription>> descriptions_;

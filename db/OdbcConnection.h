@@ -2,9 +2,11 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "db/Connection.h"
 #include "db/Odbc.h"
+#include "db/Statement.h"
 
 namespace quorvix {
 
@@ -19,6 +21,9 @@ struct TDBConnection::Native {
   std::string searchEscape;  // escape character of catalog search patterns
   // Statements prepared once and run again by their text; freed before the disconnect.
   std::map<std::string, odbc::Handle> prepared;
+  // Writes kept back while deferring (TDBConnection::SetDeferring), in the order they
+  // were made.
+  std::vector<odbc::KeptStatement> deferred;
 };
 
 }  // namespace quorvix

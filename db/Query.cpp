@@ -1,10 +1,24 @@
 #include "db/Query.h"
 
+#include <cctype>
+
 #include "db/DatabaseError.h"
 #include "db/Statement.h"
 
 namespace quorvix {
 namespace {
+
+// An INSERT, UPDATE or DELETE: a statement with no answer to read, which may wait for a
+// COMMIT (odbc::RunOptions::deferrable).
+bool IsWrite(const std::string& sql) {
+  const auto start = sql.find_first_not_of(" \t\r\n");
+  if (start == std::string::npos) return false;
+  std::string word;
+  for (auto i = start; i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])); ++i) {
+    word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i])));
+  }
+  return word == "INSERT" || word == "UPDATE" || word == "DELETE";
+}
 
 bool NameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -109,7 +123,7 @@ void TQuery::Execute() {
   TDataSet::Close();
   if (tracer_) tracer_->Trace(trace);
 
-  auto rows = odbc::Run(*connection_, parsed.text, bound, {true, trimFixedChar_});
+  auto rows = odbc::Run(*connection_, parsed.text, bound, {true, trimFixedChar_, true, false, IsWrite(parsed.text)});
   prepared_ = true;
   if (rows) OpenWith(std::move(rows->fields), std::move(rows->rows));
 }

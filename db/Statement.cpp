@@ -512,6 +512,15 @@ void Failed(TDBConnection& connection, const std::string& sql) {
 
 std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql,
                               std::vector<BoundParam>& params, const RunOptions& options) {
+  if (connection.Deferring()) {
+    if (!options.deferrable) throw ProgrammingError("Una consulta que espera respuesta no puede esperar al COMMIT");
+    KeptStatement kept{connection.StatementPrefix() + sql, params};
+    // Outputs are not read from a statement sent with others.
+    for (auto& param : kept.params) param.output = false;
+    connection.PrefixSent();
+    connection.NativeHandles().deferred.push_back(std::move(kept));
+    return std::nullopt;
+  }
   const CNumbers numbers;
   // What the connection has waiting goes out with the statement, in the same round trip,
   // when the statement can take it.
@@ -535,6 +544,24 @@ std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql,
   }
   connection.StatementDone(true);
   return rows;
+}
+
+void RunBatch(TDBConnection& connection, const std::string& before, std::vector<KeptStatement>& statements,
+              const std::string& after) {
+  const CNumbers numbers;
+  std::string text = connection.StatementPrefix() + before;
+  std::vector<BoundParam> params;
+  for (auto& statement : statements) {
+    text += statement.text + ";";
+    for (auto& param : statement.params) params.push_back(std::move(param));
+  }
+  text += after;
+  try {
+    RunStatement(connection, text, true, params, {false, false, false});
+  } catch (const DatabaseError& error) {
+    connection.NoteFailure(error);
+    throw;
+  }
 }
 
 }  // namespace quorvix::odbc

@@ -40,6 +40,9 @@ struct RunOptions {
   // waiting to go first: a savepoint, or the transaction's BEGIN (TDBConnection::
   // StatementPrefix). Otherwise a waiting savepoint goes alone, before the statement.
   bool typedMarkers = false;
+  // Nothing is read from the statement's answer: while the connection defers
+  // (TDBConnection::SetDeferring), it is kept for the COMMIT instead of sent.
+  bool deferrable = false;
 };
 
 // Runs the statement on the connection, then tells the connection how it ended
@@ -47,6 +50,16 @@ struct RunOptions {
 // ValueConversionError when a value does not fit its parameter's type.
 std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql,
                               std::vector<BoundParam>& params, const RunOptions& options);
+
+// Sends the statements as one text in one message (the driver's simple protocol), each
+// with its values, the last one followed by what comes after (such as COMMIT); every
+// answer is read and dropped. Raises the error of the first statement that fails.
+struct KeptStatement {
+  std::string text;  // with what went before it on the connection (a savepoint)
+  std::vector<BoundParam> params;
+};
+void RunBatch(TDBConnection& connection, const std::string& before, std::vector<KeptStatement>& statements,
+              const std::string& after);
 
 // The largest text an output parameter can bring back, in characters.
 constexpr long kMaxOutputTextChars = 1L << 20;

@@ -318,7 +318,8 @@ void TStoredProcComponent::Run(bool keepRows) {
   } else if (!keepRows || !hasCursor) {
     // PostgreSQL's only row is the outputs' echo; a cursor nobody reads closes with the
     // transaction that opened it.
-    odbc::Run(*connection_, description_->callText, bound, {false, true, true, description_->typedMarkers});
+    odbc::Run(*connection_, description_->callText, bound,
+              {false, true, true, description_->typedMarkers, description_->typedMarkers});
   } else if (connection_->InTransaction()) {
     rows = RunAndFetchCursor(bound);
   } else {

@@ -22,7 +22,16 @@ TTransactionGuard::~TTransactionGuard() {
 }
 
 void TTransactionGuard::Commit() {
-  if (const auto connection = std::exchange(connection_, nullptr)) connection->Commit();
+  if (!connection_) return;
+  try {
+    connection_->Commit();
+  } catch (const DeferredWritesFailed&) {
+    throw;
+  } catch (...) {
+    connection_ = nullptr;
+    throw;
+  }
+  connection_ = nullptr;
 }
 
 void TTransactionGuard::Rollback() {

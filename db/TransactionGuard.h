@@ -18,7 +18,9 @@ public:
   TTransactionGuard& operator=(const TTransactionGuard&) = delete;
 
   // Both end the transaction even when they raise: a commit that fails has been rolled
-  // back by the connection.
+  // back by the connection. Except when only the writes kept for the COMMIT failed
+  // (DeferredWritesFailed): the transaction is then open as it stood before them, and
+  // still the guard's.
   void Commit();
   void Rollback();
 

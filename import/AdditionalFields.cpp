@@ -9,6 +9,7 @@
 #include "domain/UCatalogueInterfaceTypeCase.h"
 #include "import/Preview.h"
 #include "import/RunCache.h"
+#include "import/RowTransaction.h"
 #include "import/RunLogTexts.h"
 #include "import/TextCompare.h"
 
@@ -85,6 +86,9 @@ void TFrmWizard::SaveAdditionalValue(const std::string& itemIdText, const std::s
     // The field's options as the database has them, read once a run, tell which value is
     // a new one.
     const auto known = Cache().fieldOptions.Get(fieldId, Cache().Enabled(), [&] {
+      // Asked for the first time in the run: no write of the run, waiting or not, has
+      // touched this field's options yet.
+      const TSentAtOnce now;
       return std::make_shared<std::set<std::string>>(OptionsOf(fieldId));
     });
     fields.AddFieldOption(fieldId, value);

@@ -1,8 +1,10 @@
 // The import run: every data row of the workbook's active sheet becomes a configuration
 // item with its location profile, stored through the CMDB's procedures.
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "Tools/Csv.h"
 #include "Tools/OneLine.h"
@@ -15,12 +17,14 @@
 #include "domain/UCatalogueReference.h"
 #include "domain/UClassConfigurationItem.h"
 #include "domain/UClassProfileItem.h"
+#include "domain/USequence.h"
 #include "import/ColumnRules.h"
 #include "import/Preview.h"
 #include "import/RowCells.h"
 #include "import/RowTransaction.h"
 #include "import/RunCache.h"
 #include "import/RunLogTexts.h"
+#include "import/WaitingWrites.h"
 #include "workbook/ImportForms.h"
 #include "workbook/Workbook.h"
 
@@ -163,6 +167,7 @@ void TFrmWizard::RunImport() {
     ++summary_.rowsRead;
     if (report_) report_->BeginRow(row, row - 2, sheet.Text(row, ColName));
     rowAdditions_.clear();
+    waiting_.reset();
     {
       // The row is stored whole or not at all; an error that ends the run rolls it back
       // on its way out.
@@ -173,7 +178,7 @@ void TFrmWizard::RunImport() {
         if (preview_) {
           transaction.Rollback();
         } else {
-          transaction.Commit();
+          CommitRow(transaction, sheet, row);
           summary_.added.insert(summary_.added.end(), rowAdditions_.begin(), rowAdditions_.end());
         }
         if (outcome == TRowOutcome::Stored || outcome == TRowOutcome::WouldStore) {
@@ -410,7 +415,7 @@ TRowOutcome TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempte
   view_.ProcessMessages();
   if (resultCode == 0) {
     storedItemId_ = itemRow.item.CIId();
-    StoreFollowUps(sheet, row, itemRow.item);
+    StoreFollowUps(sheet, row, itemRow.item, transaction);
     return TRowOutcome::Stored;
   }
   if (resultCode == 1) {
@@ -425,27 +430,89 @@ TRowOutcome TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempte
 
 // What is written once the item is stored: support links, additional values and the
 // CI-profile link. The "stored" line follows when the row's work is committed.
-void TFrmWizard::StoreFollowUps(const Worksheet& sheet, int row, const TItemCI& item) {
+//
+// Where the connection can, these writes wait and go with the row's COMMIT, in one
+// message: the link's code and key, whose answers the link needs, are asked for first;
+// the lines the writes log are held until they are stored. Should they fail there, the
+// row's work returns to before them and they are made again one by one (CommitRow), so
+// that the run goes on, or ends, as it would have.
+void TFrmWizard::StoreFollowUps(const Worksheet& sheet, int row, const TItemCI& item, TRowTransaction& transaction) {
+  if (!transaction.KeepsWritesForCommit() || !Cache().Enabled()) {
+    WriteFollowUps(sheet, row, item.CIId(), std::nullopt);
+    return;
+  }
   const CellReader cells(sheet, row);
-  const std::string itemId = std::to_string(item.CIId());
+  auto waiting = std::make_shared<TWaitingWrites>();
+  if (!cells.Empty(ColCiProfile)) {
+    const std::size_t before = rowAdditions_.size();
+    const std::string code = ResolveCode(cells.Text(ColCiProfile), TCatalogueKind::CiProfile);
+    waiting->profile.emplace(code, NextSequenceValue("CI_GROUP_PROFILE_ITEM"));
+    waiting->profileAdditions.assign(rowAdditions_.begin() + static_cast<std::ptrdiff_t>(before), rowAdditions_.end());
+    rowAdditions_.resize(before);
+  }
+  waiting->additionsBefore = rowAdditions_.size();
+  heldLines_.emplace();
+  try {
+    const TKeptForCommit kept;
+    WriteFollowUps(sheet, row, item.CIId(), waiting->profile);
+  } catch (...) {
+    // The run ends here: what the writes logged so far goes first.
+    auto lines = std::exchange(heldLines_, std::nullopt);
+    for (const auto& line : *lines) SaveError(line);
+    throw;
+  }
+  waiting->lines = std::move(*std::exchange(heldLines_, std::nullopt));
+  rowAdditions_.insert(rowAdditions_.end(), waiting->profileAdditions.begin(), waiting->profileAdditions.end());
+  waiting_ = std::move(waiting);
+}
+
+void TFrmWizard::WriteFollowUps(const Worksheet& sheet, int row, int itemId,
+                                const std::optional<std::pair<std::string, int>>& profile) {
+  const CellReader cells(sheet, row);
+  const std::string itemIdText = std::to_string(itemId);
   std::string message;
   int code = 0;
   auto& supports = TCountableSupportCatalogue::Instance();
   if (!cells.Empty(ColSupportType2)) {
-    supports.AddSupportDocType2(cells.Integer(ColSupportType2), item.CIId(), message, code);
+    supports.AddSupportDocType2(cells.Integer(ColSupportType2), itemId, message, code);
   }
   if (!cells.Empty(ColSupportType1)) {
-    supports.AddSupportDocType1(cells.Integer(ColSupportType1), item.CIId(), message, code);
+    supports.AddSupportDocType1(cells.Integer(ColSupportType1), itemId, message, code);
   }
   const int columnCount = sheet.CurrentRegion().columns;
   for (int column = LastFixedColumn + 1; column <= columnCount; ++column) {
     if (!cells.Empty(column)) {
-      SaveAdditionalValue(itemId, sheet.Text(1, column), cells.Text(column));
+      SaveAdditionalValue(itemIdText, sheet.Text(1, column), cells.Text(column));
     }
   }
   view_.ProcessMessages();
-  if (!cells.Empty(ColCiProfile)) {
-    AddGroupProfile(ResolveCode(cells.Text(ColCiProfile), TCatalogueKind::CiProfile), itemId);
+  if (profile) {
+    AddGroupProfile(profile->first, itemIdText, profile->second);
+  } else if (!cells.Empty(ColCiProfile)) {
+    AddGroupProfile(ResolveCode(cells.Text(ColCiProfile), TCatalogueKind::CiProfile), itemIdText);
+  }
+}
+
+void TFrmWizard::CommitRow(TRowTransaction& transaction, const Worksheet& sheet, int row) {
+  const std::shared_ptr<TWaitingWrites> waiting = std::exchange(waiting_, nullptr);
+  try {
+    transaction.Commit();
+  } catch (const DeferredWritesFailed&) {
+    // Made again one by one: what they add and log is what they add and log this time.
+    rowAdditions_.resize(waiting->additionsBefore);
+    Cache().Clear();
+    WriteFollowUps(sheet, row, storedItemId_, waiting->profile);
+    rowAdditions_.insert(rowAdditions_.end(), waiting->profileAdditions.begin(), waiting->profileAdditions.end());
+    transaction.Commit();
+    return;
+  } catch (...) {
+    if (waiting) {
+      for (const auto& line : waiting->lines) SaveError(line);
+    }
+    throw;
+  }
+  if (waiting) {
+    for (const auto& line : waiting->lines) SaveError(line);
   }
 }
 

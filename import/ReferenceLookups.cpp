@@ -212,8 +212,9 @@ std::optional<int> TFrmWizard::FindVendorId(const std::string& company) const {
   return std::nullopt;
 }
 
-void TFrmWizard::AddGroupProfile(const std::string& profileCode, const std::string& itemIdText) {
-  const int key = NextSequenceValue("CI_GROUP_PROFILE_ITEM");
+void TFrmWizard::AddGroupProfile(const std::string& profileCode, const std::string& itemIdText,
+                                 std::optional<int> givenKey) {
+  const int key = givenKey ? *givenKey : NextSequenceValue("CI_GROUP_PROFILE_ITEM");
   auto& manager = TDBManager::Instance();
   auto query = manager.CreateQuery();
   manager.SetQuerySQL(*query,

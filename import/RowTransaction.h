@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "db/DBManagerClass.h"
@@ -24,10 +25,49 @@ public:
   void Rollback() {
     if (transaction_) transaction_->Rollback();
   }
+  // Whether writes made while a TKeptForCommit lives wait for the COMMIT.
+  bool KeepsWritesForCommit() const {
+    const auto& connection = TDBManager::Instance().GetConnection();
+    return transaction_ && connection && connection->CanDefer();
+  }
 
 private:
   bool enabled_;
   std::optional<TTransactionGuard> transaction_;
+};
+
+// While it lives, the current connection keeps the writes it is given for the COMMIT (see
+// TDBConnection::SetDeferring).
+class TKeptForCommit {
+public:
+  TKeptForCommit() : connection_(TDBManager::Instance().GetConnection()) { connection_->SetDeferring(true); }
+  ~TKeptForCommit() { connection_->SetDeferring(false); }
+  TKeptForCommit(const TKeptForCommit&) = delete;
+  TKeptForCommit& operator=(const TKeptForCommit&) = delete;
+
+private:
+  std::shared_ptr<TDBConnection> connection_;
+};
+
+// While it lives, statements go out at once even where writes wait for the COMMIT: for a
+// read whose answer is needed now and that no waiting write can change.
+class TSentAtOnce {
+public:
+  TSentAtOnce() : connection_(TDBManager::Instance().GetConnection()) {
+    if (connection_) {
+      was_ = connection_->Deferring();
+      connection_->SetDeferring(false);
+    }
+  }
+  ~TSentAtOnce() {
+    if (connection_) connection_->SetDeferring(was_);
+  }
+  TSentAtOnce(const TSentAtOnce&) = delete;
+  TSentAtOnce& operator=(const TSentAtOnce&) = delete;
+
+private:
+  std::shared_ptr<TDBConnection> connection_;
+  bool was_ = false;
 };
 
 }  // namespace quorvix

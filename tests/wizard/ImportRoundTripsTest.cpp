@@ -237,6 +237,7 @@ struct Wire {
   int rowsStored = 0;
   int failedRows = 0;
   int errors = 0;
+  std::vector<TAddition> added;
 };
 
 // Two runs of the same sheet that must end alike, whatever their round trips.
@@ -246,10 +247,12 @@ void ExpectSameOutcome(const Wire& together, const Wire& alone) {
   EXPECT_EQ(together.rowsStored, alone.rowsStored);
   EXPECT_EQ(together.failedRows, alone.failedRows);
   EXPECT_EQ(together.errors, alone.errors);
+  EXPECT_EQ(together.added, alone.added);
 }
 
 Wire RunThroughCounter(const char* engine, const char* workbook, bool together, bool supportFails,
-                       bool beginTogether = true, const std::vector<std::string>& setUp = {}) {
+                       bool beginTogether = true, const std::vector<std::string>& setUp = {},
+                       bool writesWithCommit = true) {
   WizardHarness h;
   for (const auto& sql : setUp) h.Db().Execute(sql);
   if (supportFails) {
@@ -264,6 +267,7 @@ Wire RunThroughCounter(const char* engine, const char* workbook, bool together, 
   TRoundTripSavings savings = manager.RoundTripSavings();
   savings.savepointWithStatement = together;
   savings.beginWithStatement = beginTogether;
+  savings.writesWithCommit = writesWithCommit;
   manager.SetRoundTripSavings(savings);
   h.Connect(engine, workbook, counter.Port());
   h.Choose(1, 12);
@@ -280,6 +284,7 @@ Wire RunThroughCounter(const char* engine, const char* workbook, bool together, 
   wire.rowsStored = h.Wizard().Summary().stored;
   wire.failedRows = h.Wizard().Summary().failedRows;
   wire.errors = static_cast<int>(h.View().errors.size());
+  wire.added = h.Wizard().Summary().added;
   wire.stored = h.Db().Query(
       "SELECT i.fl_str_name, i.fl_int_actual_status, i.fl_str_brand_id, "
       "(SELECT count(*) FROM ci_countable_support s WHERE s.fl_int_ci_id = i.fl_int_ci_id), "
@@ -348,6 +353,53 @@ TEST_P(ImportRoundTrips, AFailedFirstCallOfARowEndsItAsBefore) {
       << ::testing::PrintToString(together.log);
   for (const auto& row : together.stored) EXPECT_NE(row[0], "PORTATIL-401");
   EXPECT_EQ(together.rowsStored, 2);
+}
+
+// A row's closing writes (support links, additional values, list options, the CI-profile
+// link) go with its COMMIT, in one message: the run ends exactly as with each write sent
+// alone. When one of them fails there, the row returns to before them and makes them again
+// one by one: a support link's failure lets the row go on, a CI-profile link that fails
+// ends the run at that row, with that write's message, as it did.
+TEST_P(ImportRoundTrips, ARowsClosingWritesGoWithItsCommit) {
+  const std::vector<std::string> refuseLinks = {
+      "CREATE FUNCTION refuse_link() RETURNS trigger LANGUAGE plpgsql AS $$ "
+      "BEGIN RAISE EXCEPTION 'enlace rechazado'; END $$",
+      "CREATE TRIGGER refuse_link BEFORE INSERT ON ci_group_profile_item "
+      "FOR EACH ROW EXECUTE FUNCTION refuse_link()"};
+  const std::vector<std::string> refuseGreen = {
+      "CREATE FUNCTION refuse_green() RETURNS trigger LANGUAGE plpgsql AS $$ "
+      "BEGIN RAISE EXCEPTION 'valor % rechazado', NEW.fl_str_value; END $$",
+      "CREATE TRIGGER refuse_green BEFORE INSERT ON krx_additional_field_value FOR EACH ROW "
+      "WHEN (NEW.fl_str_value = 'Verde') EXECUTE FUNCTION refuse_green()"};
+  struct Case {
+    const char* workbook;
+    bool supportFails;
+    std::vector<std::string> setUp;
+    const char* failure;  // what every run of the case logs, if anything fails
+  };
+  const Case cases[] = {
+      {"full.xlsx", false, {}, nullptr},
+      {"repeats.xlsx", false, {}, nullptr},
+      {"rollback.xlsx", false, {}, nullptr},
+      {"full.xlsx", true, {}, nullptr},
+      {"rollback.xlsx", false, refuseLinks, "enlace rechazado"},
+      // The value procedure answers a refusal with a code: the row is stored without it.
+      {"rollback.xlsx", false, refuseGreen, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.workbook) + (c.supportFails ? ", every support link fails" : "") +
+                 (c.failure ? std::string(", ") + c.failure : ""));
+    const Wire together = RunThroughCounter(GetParam(), c.workbook, true, c.supportFails, true, c.setUp, true);
+    const Wire alone = RunThroughCounter(GetParam(), c.workbook, true, c.supportFails, true, c.setUp, false);
+    ExpectSameOutcome(together, alone);
+    EXPECT_GT(together.rowsStored, 0);
+    if (c.failure != nullptr) {
+      EXPECT_EQ(together.errors, 1);
+      EXPECT_NE(together.log.back().find(c.failure), std::string::npos) << together.log.back();
+    } else if (!c.supportFails) {
+      EXPECT_LT(together.trips, alone.trips);
+    }
+  }
 }
 
 }  // namespace
