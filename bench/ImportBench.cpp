@@ -117,6 +117,7 @@ Measure ImportOnce(const test::FreshDatabase& db, const fs::path& workbook, cons
   };
   press([&] { wizard.BtNextClick(); });
   const auto& s = db.Settings();
+  const long long connectionsBefore = route.Connections();
   view.ChooseEngine("SQL");
   view.Type(Control::dxEditUserName, s.user);
   view.Type(Control::dxEditPassword, s.password);
@@ -140,7 +141,7 @@ Measure ImportOnce(const test::FreshDatabase& db, const fs::path& workbook, cons
   m.rows = wizard.Summary().rowsRead;
   m.stored = wizard.Summary().stored;
   press([&] { wizard.BtFinalizeClick(); });
-  m.connections = route.Connections();
+  m.connections = route.Connections() - connectionsBefore;
   fs::remove_all(root);
   return m;
 }

@@ -120,7 +120,10 @@ void TDBConnection::Close() {
   auto native = std::move(native_);
   native->prepared.clear();
   native->deferred.clear();
+  native->asked.reset();
+  native->answered.reset();
   deferring_ = false;
+  asking_ = false;
   if (native->open) {
     // A lost connection has nothing left to roll back, and its driver is best left alone.
     if ((native->layerCommits || inTransaction_) && !broken_) {
@@ -148,7 +151,7 @@ void TDBConnection::StartTransaction() {
 
 void TDBConnection::Commit() {
   auto& native = NativeHandles();
-  if (!native.deferred.empty()) {
+  if (!native.deferred.empty() || native.asked) {
     CommitWithDeferred();
     return;
   }
@@ -174,11 +177,13 @@ bool TDBConnection::CanDefer() const {
 void TDBConnection::CommitWithDeferred() {
   auto& native = NativeHandles();
   deferring_ = false;
+  asking_ = false;
   std::vector<odbc::KeptStatement> deferred = std::exchange(native.deferred, {});
+  std::optional<odbc::KeptStatement> asked = std::exchange(native.asked, std::nullopt);
   try {
     // The savepoint lets the transaction return to where it stood when one of the writes
     // fails (the rest of the text is then not run).
-    odbc::RunBatch(*this, std::string(kBatchSavepoint) + ";", deferred, "COMMIT");
+    odbc::RunBatch(*this, std::string(kBatchSavepoint) + ";", asked ? &*asked : nullptr, deferred, "COMMIT");
   } catch (const DatabaseError& error) {
     bool kept = false;
     if (Connected()) {
@@ -202,6 +207,7 @@ void TDBConnection::CommitWithDeferred() {
   // The driver saw the COMMIT go by; this ends its transaction without a message.
   odbc::Check(SQLEndTran(SQL_HANDLE_DBC, native.dbc.Get(), SQL_COMMIT), native.dbc, "SQLEndTran");
   EndTransaction();
+  native.answered = std::move(asked);
 }
 
 void TDBConnection::Rollback() {
@@ -214,7 +220,9 @@ void TDBConnection::Rollback() {
 void TDBConnection::EndTransaction() {
   inTransaction_ = false;
   deferring_ = false;
+  asking_ = false;
   native_->deferred.clear();
+  native_->asked.reset();
   savepointPending_ = false;
   beginPending_ = false;
   if (!native_->layerCommits) SetDriverAutoCommit(autoCommit_);

@@ -123,6 +123,13 @@ public:
   bool CanDefer() const;
   void SetDeferring(bool on) { deferring_ = on && CanDefer(); }
   bool Deferring() const { return deferring_; }
+  // One call whose answer is wanted after the COMMIT (the next row's first read) may go in
+  // the COMMIT's message, first after its savepoint, inside the transaction. While asking,
+  // odbc::Run keeps the call instead of sending it; its answer then answers the same call
+  // (the same text and values) made next on this connection (odbc::TakeAnswer), unless
+  // another statement went first. A message that fails leaves no answer.
+  void SetAsking(bool on) { asking_ = on && CanDefer(); }
+  bool Asking() const { return asking_; }
 
   struct Native;  // the ODBC handles; see db/OdbcConnection.h
   Native& NativeHandles();
@@ -151,6 +158,7 @@ private:
   bool savepointPending_ = false;  // set by Savepoint, not yet sent
   bool beginPending_ = false;      // a transaction whose BEGIN the driver has not sent
   bool deferring_ = false;
+  bool asking_ = false;
   bool broken_ = false;
   TRoundTripSavings savings_;
   std::map<std::string, std::shared_ptr<const TProcDescription>> descriptions_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct TDBConnection::Native {
   // Writes kept back while deferring (TDBConnection::SetDeferring), in the order they
   // were made.
   std::vector<odbc::KeptStatement> deferred;
+  // A call kept to go in the COMMIT's message for its answer (TDBConnection::SetAsking),
+  // and that answer once it came, until the same call takes it or another statement goes.
+  std::optional<odbc::KeptStatement> asked;
+  std::optional<odbc::KeptStatement> answered;
 };
 
 }  // namespace quorvix

@@ -512,15 +512,24 @@ void Failed(TDBConnection& connection, const std::string& sql) {
 
 std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql,
                               std::vector<BoundParam>& params, const RunOptions& options) {
+  auto& native = connection.NativeHandles();
+  if (connection.Asking()) {
+    if (!options.deferrable || native.asked) throw ProgrammingError("Solo una llamada sin filas puede ir con el COMMIT");
+    native.asked = KeptStatement{sql, connection.StatementPrefix() + sql, params};
+    connection.PrefixSent();
+    return std::nullopt;
+  }
   if (connection.Deferring()) {
     if (!options.deferrable) throw ProgrammingError("Una consulta que espera respuesta no puede esperar al COMMIT");
-    KeptStatement kept{connection.StatementPrefix() + sql, params};
+    KeptStatement kept{sql, connection.StatementPrefix() + sql, params};
     // Outputs are not read from a statement sent with others.
     for (auto& param : kept.params) param.output = false;
     connection.PrefixSent();
-    connection.NativeHandles().deferred.push_back(std::move(kept));
+    native.deferred.push_back(std::move(kept));
     return std::nullopt;
   }
+  // What the server answered before may have changed with this statement.
+  native.answered.reset();
   const CNumbers numbers;
   // What the connection has waiting goes out with the statement, in the same round trip,
   // when the statement can take it.
@@ -546,11 +555,16 @@ std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql,
   return rows;
 }
 
-void RunBatch(TDBConnection& connection, const std::string& before, std::vector<KeptStatement>& statements,
-              const std::string& after) {
+void RunBatch(TDBConnection& connection, const std::string& before, KeptStatement* asked,
+              std::vector<KeptStatement>& statements, const std::string& after) {
   const CNumbers numbers;
   std::string text = connection.StatementPrefix() + before;
   std::vector<BoundParam> params;
+  // The asked call's row is the message's first with columns: its outputs are read from it.
+  if (asked != nullptr) {
+    text += asked->text + ";";
+    params = asked->params;
+  }
   for (auto& statement : statements) {
     text += statement.text + ";";
     for (auto& param : statement.params) params.push_back(std::move(param));
@@ -562,6 +576,26 @@ void RunBatch(TDBConnection& connection, const std::string& before, std::vector<
     connection.NoteFailure(error);
     throw;
   }
+  if (asked != nullptr) {
+    for (std::size_t i = 0; i < asked->params.size(); ++i) asked->params[i].returned = std::move(params[i].returned);
+  }
+}
+
+bool TakeAnswer(TDBConnection& connection, const std::string& sql, std::vector<BoundParam>& params) {
+  if (!connection.Connected()) return false;
+  auto& answered = connection.NativeHandles().answered;
+  if (!answered || answered->sql != sql || answered->params.size() != params.size()) return false;
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const auto& kept = answered->params[i];
+    if (kept.dataType != params[i].dataType || kept.value != params[i].value || kept.output != params[i].output) {
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    if (params[i].output) params[i].returned = std::move(answered->params[i].returned);
+  }
+  answered.reset();
+  return true;
 }
 
 }  // namespace quorvix::odbc

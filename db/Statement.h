@@ -55,11 +55,19 @@ std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql,
 // with its values, the last one followed by what comes after (such as COMMIT); every
 // answer is read and dropped. Raises the error of the first statement that fails.
 struct KeptStatement {
-  std::string text;  // with what went before it on the connection (a savepoint)
+  std::string sql;
+  std::string text;  // sql with what went before it on the connection (a savepoint)
   std::vector<BoundParam> params;
 };
-void RunBatch(TDBConnection& connection, const std::string& before, std::vector<KeptStatement>& statements,
-              const std::string& after);
+//
+// An asked statement goes first, its outputs read from its row into its params.
+void RunBatch(TDBConnection& connection, const std::string& before, KeptStatement* asked,
+              std::vector<KeptStatement>& statements, const std::string& after);
+
+// A call answered by the COMMIT's message (TDBConnection::SetAsking): when the connection
+// holds the answer to this very call (the same text and values), its outputs go into the
+// params and it need not be sent. True when answered.
+bool TakeAnswer(TDBConnection& connection, const std::string& sql, std::vector<BoundParam>& params);
 
 // The largest text an output parameter can bring back, in characters.
 constexpr long kMaxOutputTextChars = 1L << 20;

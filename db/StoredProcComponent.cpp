@@ -308,11 +308,16 @@ void TStoredProcComponent::Run(bool keepRows) {
     }
     bound.push_back(std::move(b));
   }
+  // The call's answer may have come already, with the last COMMIT.
+  std::optional<odbc::ResultRows> rows;
+  if (postgres && !keepRows && odbc::TakeAnswer(*connection_, description_->callText, bound)) {
+    CopyOutputs(bound, visibleOf);
+    return;
+  }
   if (tracer_) tracer_->Trace(trace);
 
   const bool hasCursor = std::any_of(described.begin(), described.end(),
                                      [](const TProcParamDescription& d) { return d.hidden; });
-  std::optional<odbc::ResultRows> rows;
   if (!postgres) {
     rows = odbc::Run(*connection_, description_->callText, bound, {keepRows, true, true, description_->typedMarkers});
   } else if (!keepRows || !hasCursor) {
@@ -329,17 +334,21 @@ void TStoredProcComponent::Run(bool keepRows) {
     transaction.Commit();
   }
 
-  for (std::size_t i = 0; i < bound.size(); ++i) {
-    if (visibleOf[i] < 0) continue;
-    params_.Items(visibleOf[i]).SetValue(bound[i].output ? std::move(bound[i].returned)
-                                                         : std::move(bound[i].value));
-  }
+  CopyOutputs(bound, visibleOf);
   if (keepRows) {
     if (rows) {
       OpenWith(std::move(rows->fields), std::move(rows->rows));
     } else {
       OpenWith({}, {});
     }
+  }
+}
+
+// The run's values into the parameter list: outputs as returned, inputs as sent.
+void TStoredProcComponent::CopyOutputs(std::vector<odbc::BoundParam>& bound, const std::vector<int>& visibleOf) {
+  for (std::size_t i = 0; i < bound.size(); ++i) {
+    if (visibleOf[i] < 0) continue;
+    params_.Items(visibleOf[i]).SetValue(bound[i].output ? std::move(bound[i].returned) : std::move(bound[i].value));
   }
 }
 

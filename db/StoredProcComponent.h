@@ -84,6 +84,7 @@ private:
   std::shared_ptr<const TProcDescription> Describe() const;
   void Run(bool keepRows);
   std::optional<odbc::ResultRows> RunAndFetchCursor(std::vector<odbc::BoundParam>& bound);
+  void CopyOutputs(std::vector<odbc::BoundParam>& bound, const std::vector<int>& visibleOf);
 
   TEngineKind kind_;
   std::shared_ptr<TDBConnection> connection_;

@@ -178,6 +178,11 @@ void TFrmWizard::RunImport() {
         if (preview_) {
           transaction.Rollback();
         } else {
+          if (row < rowCount && transaction.KeepsWritesForCommit()) {
+            // The next row's name check goes with this row's COMMIT; its answer waits for it.
+            const TAskedWithCommit asking;
+            TConfigurationItemCatalogue::Instance().ExistsByName(-1, CellReader(sheet, row + 1).Text(ColName), 1);
+          }
           CommitRow(transaction, sheet, row);
           summary_.added.insert(summary_.added.end(), rowAdditions_.begin(), rowAdditions_.end());
         }

@@ -70,4 +70,17 @@ private:
   bool was_ = false;
 };
 
+// While it lives, the one call made on the current connection goes in the COMMIT's
+// message for its answer (see TDBConnection::SetAsking).
+class TAskedWithCommit {
+public:
+  TAskedWithCommit() : connection_(TDBManager::Instance().GetConnection()) { connection_->SetAsking(true); }
+  ~TAskedWithCommit() { connection_->SetAsking(false); }
+  TAskedWithCommit(const TAskedWithCommit&) = delete;
+  TAskedWithCommit& operator=(const TAskedWithCommit&) = delete;
+
+private:
+  std::shared_ptr<TDBConnection> connection_;
+};
+
 }  // namespace quorvix

@@ -343,5 +343,64 @@ TEST_P(RoundTripTest, ATransactionsBeginTravelsWithItsFirstCall) {
   }
 }
 
+// Writes kept for the COMMIT go with it, in one round trip and in their order, after the
+// one asked call; the asked call's answer then answers the same call once, without a round
+// trip. Writes that fail there leave the transaction where it stood before them.
+TEST_P(RoundTripTest, WritesKeptForTheCommitGoWithIt) {
+  const auto counter = CountTrips(Manager(), db_, Engine(), true);
+  const auto echo = [&](const std::string& text, double when) {
+    auto proc = Manager().CreateStoredProc("prc_layer_echo");
+    SetEchoInputs(*proc, text, when);
+    proc->executeProc();
+    return proc;
+  };
+  echo("warm-up", 0.0);
+  Manager().CreateStoredProc("prc_layer_raise");
+  db_.Execute("DELETE FROM layer_log");
+  auto& connection = *Manager().GetConnection();
+  const double when = EncodeDateTime({2023, 7, 14, 9, 30, 15, 500});
+
+  Manager().StartTransaction();
+  Log(Manager(), "before");
+  long trips = counter->Trips();
+  connection.SetDeferring(true);
+  echo("first kept", 0.0);
+  Log(Manager(), "second kept");
+  connection.SetDeferring(false);
+  connection.SetAsking(true);
+  echo("asked", when);
+  connection.SetAsking(false);
+  EXPECT_EQ(counter->Trips() - trips, 0);
+  Manager().Commit();
+  EXPECT_EQ(counter->Trips() - trips, 1);
+  EXPECT_FALSE(connection.InTransaction());
+  EXPECT_EQ(db_.Query("SELECT note FROM layer_log ORDER BY id"),
+            (std::vector<std::vector<std::string>>{{"before"}, {"asked"}, {"first kept"}, {"second kept"}}));
+
+  // Answered without being sent (it would have logged its text again), with the outputs
+  // the call gives; once only.
+  ExpectEchoOutputs(*echo("asked", when), "asked", when);
+  EXPECT_EQ(counter->Trips() - trips, 1);
+  EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note = 'asked'"), 1);
+  echo("asked", when);
+  EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note = 'asked'"), 2);
+
+  db_.Execute("DELETE FROM layer_log");
+  Manager().StartTransaction();
+  Log(Manager(), "kept before");
+  connection.SetDeferring(true);
+  echo("undone with the failure", 0.0);
+  auto raise = Manager().CreateStoredProc("prc_layer_raise");
+  raise->GetParams().ParamByName("i_note").SetAsString("failed");
+  raise->executeProc();
+  connection.SetDeferring(false);
+  EXPECT_THROW_WITH_MESSAGE(Manager().Commit(), DeferredWritesFailed, HasSubstr("layer check failed for failed"));
+  ASSERT_TRUE(connection.InTransaction());
+  Log(Manager(), "after");
+  Manager().Commit();
+  EXPECT_EQ(db_.Query("SELECT note FROM layer_log ORDER BY id"),
+            (std::vector<std::vector<std::string>>{{"kept before"}, {"after"}}));
+}
+
 }  // namespace
 }  // namespace quorvix::test

@@ -381,6 +381,7 @@ TEST_P(ImportRoundTrips, ARowsClosingWritesGoWithItsCommit) {
       {"full.xlsx", false, {}, nullptr},
       {"repeats.xlsx", false, {}, nullptr},
       {"rollback.xlsx", false, {}, nullptr},
+      {"repeated_names.xlsx", false, {}, nullptr},
       {"full.xlsx", true, {}, nullptr},
       {"rollback.xlsx", false, refuseLinks, "enlace rechazado"},
       // The value procedure answers a refusal with a code: the row is stored without it.
@@ -400,6 +401,30 @@ TEST_P(ImportRoundTrips, ARowsClosingWritesGoWithItsCommit) {
       EXPECT_LT(together.trips, alone.trips);
     }
   }
+}
+
+// The next row's name check goes with a row's COMMIT, inside its transaction: a name the
+// row has just stored is taken for the next row, whatever its letter case, as when the
+// check went alone after the COMMIT.
+TEST_P(ImportRoundTrips, TheNextRowsNameCheckGoesWithTheCommit) {
+  const Wire together = RunThroughCounter(GetParam(), "repeated_names.xlsx", true, false, true, {}, true);
+  const Wire alone = RunThroughCounter(GetParam(), "repeated_names.xlsx", true, false, true, {}, false);
+  ExpectSameOutcome(together, alone);
+  EXPECT_EQ(together.rowsStored, 3);
+  Rows names;
+  for (const auto& row : together.stored) {
+    if (row[0].rfind("PORTATIL-8", 0) == 0) names.push_back({row[0]});
+  }
+  EXPECT_EQ(names, (Rows{{"PORTATIL-800"}, {"PORTATIL-801"}, {"PORTATIL-802"}}));
+  for (const char* taken : {"portatil-800", "PORTATIL-801", "Portatil-802"}) {
+    EXPECT_EQ(std::count_if(together.log.begin(), together.log.end(),
+                            [&](const std::string& line) {
+                              return line.find(taken) != std::string::npos && line.find("guardado") == std::string::npos;
+                            }),
+              1)
+        << taken << ::testing::PrintToString(together.log);
+  }
+  EXPECT_LT(together.trips, alone.trips);
 }
 
 }  // namespace

@@ -121,6 +121,22 @@ def repeats():
     sheet_with(rows).save(os.path.join(OUT, "repeats.xlsx"))
 
 
+def repeated_names():
+    # Each name comes again on the next row (in another letter case, or the same): that row
+    # finds it taken. The first rows add a brand, a city, a status and a list option that
+    # the rows after them find.
+    rows = [
+        row(c3="PORTATIL-800", c4="Estado Ocho", c21="MarcaOcho", c27="Ciudad Ocho", c35=1,
+            c33="Crítico", c39="Rojo"),
+        row(c3="portatil-800", c4="Estado Ocho", c21="MarcaOcho", c39="Rojo"),
+        row(c3="PORTATIL-801", c4="Estado Ocho", c21="MarcaOcho", c27="Ciudad Ocho", c39="Rojo"),
+        row(c3="PORTATIL-801", c21="MarcaNueve"),
+        row(c3="PORTATIL-802", c21="MarcaNueve", c39="Negro", c33="Crítico"),
+        row(c3="Portatil-802", c39="Blanco"),
+    ]
+    sheet_with(rows, ["Sistema operativo"], ["COMBO"]).save(os.path.join(OUT, "repeated_names.xlsx"))
+
+
 def missing_cost_centre():
     # A cost centre the CMDB does not have, on every row.
     rows = [row(c3="PORTATIL-70%d" % i, c22="CC-900") for i in range(3)]
@@ -143,5 +159,6 @@ if __name__ == "__main__":
     rollback()
     refused()
     repeats()
+    repeated_names()
     text_dates()
     missing_cost_centre()
