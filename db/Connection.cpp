@@ -122,8 +122,10 @@ void TDBConnection::Close() {
   native->deferred.clear();
   native->asked.reset();
   native->answered.reset();
+  native->follower.reset();
   deferring_ = false;
   asking_ = false;
+  following_ = false;
   if (native->open) {
     // A lost connection has nothing left to roll back, and its driver is best left alone.
     if ((native->layerCommits || inTransaction_) && !broken_) {
@@ -221,8 +223,10 @@ void TDBConnection::EndTransaction() {
   inTransaction_ = false;
   deferring_ = false;
   asking_ = false;
+  following_ = false;
   native_->deferred.clear();
   native_->asked.reset();
+  native_->follower.reset();
   savepointPending_ = false;
   beginPending_ = false;
   if (!native_->layerCommits) SetDriverAutoCommit(autoCommit_);

@@ -130,6 +130,11 @@ public:
   // another statement went first. A message that fails leaves no answer.
   void SetAsking(bool on) { asking_ = on && CanDefer(); }
   bool Asking() const { return asking_; }
+  // Likewise one call may go after the next statement, in its message, when that
+  // statement's outputs come back as its row (a call sent with its BEGIN or a savepoint);
+  // otherwise it is dropped unsent. Its answer is kept as an asked call's.
+  void SetFollowing(bool on) { following_ = on && CanDefer(); }
+  bool Following() const { return following_; }
 
   struct Native;  // the ODBC handles; see db/OdbcConnection.h
   Native& NativeHandles();
@@ -159,6 +164,7 @@ private:
   bool beginPending_ = false;      // a transaction whose BEGIN the driver has not sent
   bool deferring_ = false;
   bool asking_ = false;
+  bool following_ = false;
   bool broken_ = false;
   TRoundTripSavings savings_;
   std::map<std::string, std::shared_ptr<const TProcDescription>> descriptions_;

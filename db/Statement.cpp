@@ -3,6 +3,8 @@
 #include <locale.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <cstring>
 #include <memory>
 
@@ -358,14 +360,16 @@ ResultRows ReadRows(const Handle& stmt, SQLSMALLINT columns, bool trim) {
 // protocol, which binds no outputs: the call's outputs come back as its one row, in the
 // order of the output parameters, and are read into their buffers as the driver would
 // have put them.
+//
+// The params from first to last (not included) are the call's.
 void ReadOutputRow(const Handle& stmt, SQLSMALLINT columns, const std::vector<BoundParam>& params,
-                   std::vector<std::unique_ptr<Binding>>& bindings) {
-  for (std::size_t i = 0; i < params.size(); ++i) {
+                   std::vector<std::unique_ptr<Binding>>& bindings, std::size_t first, std::size_t last) {
+  for (std::size_t i = first; i < last; ++i) {
     if (params[i].output) bindings[i]->indicator = SQL_NULL_DATA;
   }
   if (Check(Calls().fetch(stmt.Get()), stmt, "SQLFetch") == SQL_NO_DATA) return;
   SQLUSMALLINT column = 0;
-  for (std::size_t i = 0; i < params.size() && column < static_cast<SQLUSMALLINT>(columns); ++i) {
+  for (std::size_t i = first; i < last && column < static_cast<SQLUSMALLINT>(columns); ++i) {
     if (!params[i].output) continue;
     auto& b = *bindings[i];
     ++column;
@@ -408,9 +412,13 @@ private:
   const Handle& stmt_;
 };
 
-// withPrefix: the text starts with what the connection had waiting (StatementPrefix).
+// withPrefix: the text starts with what the connection had waiting (StatementPrefix), or
+// holds more than one statement. A call that follows the statement in the text has the
+// params from secondFrom on; its outputs come in the second row of outputs.
 std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::string& sql, bool withPrefix,
-                                       std::vector<BoundParam>& params, const RunOptions& options) {
+                                       std::vector<BoundParam>& params, const RunOptions& options,
+                                       std::size_t secondFrom = SIZE_MAX) {
+  secondFrom = std::min(secondFrom, params.size());
   if (!connection.Connected()) throw DatabaseError(kNotConnected);
   Handle own;
   // A text with a prefix has no plan on the server to keep (the driver writes its values
@@ -449,14 +457,19 @@ std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::str
 
   const bool outputsInRow = withPrefix && std::any_of(params.begin(), params.end(),
                                                           [](const BoundParam& p) { return p.output; });
-  bool outputsRead = false;
+  // The rows of outputs still to read: the statement's, then its follower's.
+  std::vector<std::pair<std::size_t, std::size_t>> outputRows;
+  if (outputsInRow) {
+    if (secondFrom < params.size()) outputRows.emplace_back(secondFrom, params.size());
+    outputRows.emplace_back(0, secondFrom);
+  }
   std::optional<ResultRows> first;
   for (;;) {
     SQLSMALLINT columns = 0;
     Check(Calls().numResultCols(stmt.Get(), &columns), stmt, "SQLNumResultCols");
-    if (columns > 0 && outputsInRow && !outputsRead) {
-      ReadOutputRow(stmt, columns, params, bindings);
-      outputsRead = true;
+    if (columns > 0 && !outputRows.empty()) {
+      ReadOutputRow(stmt, columns, params, bindings, outputRows.back().first, outputRows.back().second);
+      outputRows.pop_back();
     } else if (columns > 0 && !first && options.keepRows) {
       first = ReadRows(stmt, columns, options.trimFixedChar);
     } else if (columns > 0) {
@@ -513,10 +526,11 @@ void Failed(TDBConnection& connection, const std::string& sql) {
 std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql,
                               std::vector<BoundParam>& params, const RunOptions& options) {
   auto& native = connection.NativeHandles();
-  if (connection.Asking()) {
-    if (!options.deferrable || native.asked) throw ProgrammingError("Solo una llamada sin filas puede ir con el COMMIT");
-    native.asked = KeptStatement{sql, connection.StatementPrefix() + sql, params};
-    connection.PrefixSent();
+  if (connection.Asking() || connection.Following()) {
+    auto& kept = connection.Asking() ? native.asked : native.follower;
+    if (!options.deferrable || kept) throw ProgrammingError("Solo una llamada sin filas puede ir con otra sentencia");
+    kept = KeptStatement{sql, connection.Asking() ? connection.StatementPrefix() + sql : sql, params};
+    if (connection.Asking()) connection.PrefixSent();
     return std::nullopt;
   }
   if (connection.Deferring()) {
@@ -539,10 +553,25 @@ std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql,
     connection.PrefixSent();
   }
   const std::string prefix = options.typedMarkers ? connection.StatementPrefix() : std::string();
-  const std::string text = prefix + sql;
+  // A call kept to follow goes after a statement whose outputs come back as its row.
+  std::optional<KeptStatement> follower = std::exchange(native.follower, std::nullopt);
+  if (follower && (!options.typedMarkers || std::none_of(params.begin(), params.end(),
+                                                         [](const BoundParam& p) { return p.output; }))) {
+    follower.reset();
+  }
+  const std::string text = prefix + sql + (follower ? ";" + follower->text : std::string());
   std::optional<ResultRows> rows;
   try {
-    rows = RunStatement(connection, text, !prefix.empty(), params, options);
+    if (follower) {
+      const std::size_t own = params.size();
+      std::vector<BoundParam> all = params;
+      all.insert(all.end(), follower->params.begin(), follower->params.end());
+      rows = RunStatement(connection, text, true, all, options, own);
+      std::move(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(own), params.begin());
+      std::move(all.begin() + static_cast<std::ptrdiff_t>(own), all.end(), follower->params.begin());
+    } else {
+      rows = RunStatement(connection, text, !prefix.empty(), params, options);
+    }
   } catch (const DatabaseError& error) {
     connection.NoteFailure(error);
     Failed(connection, text);
@@ -552,6 +581,7 @@ std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql,
     throw;
   }
   connection.StatementDone(true);
+  if (follower) native.answered = std::move(follower);
   return rows;
 }
 

@@ -48,6 +48,9 @@ enum Column {
   LastFixedColumn = ColUsefulLife2
 };
 
+// The table whose counter gives the CI-profile links their keys.
+constexpr const char* kProfileLinkTable = "CI_GROUP_PROFILE_ITEM";
+
 // Connections to Oracle are renewed after this many attempted items.
 constexpr int ReconnectEvery = 300;
 
@@ -180,7 +183,7 @@ void TFrmWizard::RunImport() {
         } else {
           if (row < rowCount && transaction.KeepsWritesForCommit()) {
             // The next row's name check goes with this row's COMMIT; its answer waits for it.
-            const TAskedWithCommit asking;
+            const TWithStatement asking(TWithStatement::Mode::Ask);
             TConfigurationItemCatalogue::Instance().ExistsByName(-1, CellReader(sheet, row + 1).Text(ColName), 1);
           }
           CommitRow(transaction, sheet, row);
@@ -414,6 +417,11 @@ TRowOutcome TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempte
     PreviewFollowUps(sheet, row);
     return TRowOutcome::WouldStore;
   }
+  if (!cells.Empty(ColCiProfile) && transaction.KeepsWritesForCommit() && Cache().Enabled()) {
+    // The CI-profile link's key, which its write needs, comes in the store's message.
+    const TWithStatement following(TWithStatement::Mode::Follow);
+    NextSequenceValue(kProfileLinkTable);
+  }
   std::string message;
   int resultCode = 0;
   TConfigurationItemCatalogue::Instance().InsertItem(itemRow.item, itemRow.profile, message, resultCode);
@@ -450,15 +458,16 @@ void TFrmWizard::StoreFollowUps(const Worksheet& sheet, int row, const TItemCI& 
   auto waiting = std::make_shared<TWaitingWrites>();
   if (!cells.Empty(ColCiProfile)) {
     const std::size_t before = rowAdditions_.size();
-    const std::string code = ResolveCode(cells.Text(ColCiProfile), TCatalogueKind::CiProfile);
-    waiting->profile.emplace(code, NextSequenceValue("CI_GROUP_PROFILE_ITEM"));
+    // The key first: it came with the store, and is taken before any other statement goes.
+    const int key = NextSequenceValue(kProfileLinkTable);
+    waiting->profile.emplace(ResolveCode(cells.Text(ColCiProfile), TCatalogueKind::CiProfile), key);
     waiting->profileAdditions.assign(rowAdditions_.begin() + static_cast<std::ptrdiff_t>(before), rowAdditions_.end());
     rowAdditions_.resize(before);
   }
   waiting->additionsBefore = rowAdditions_.size();
   heldLines_.emplace();
   try {
-    const TKeptForCommit kept;
+    const TWithStatement kept(TWithStatement::Mode::Keep);
     WriteFollowUps(sheet, row, item.CIId(), waiting->profile);
   } catch (...) {
     // The run ends here: what the writes logged so far goes first.

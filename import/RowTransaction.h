@@ -25,7 +25,7 @@ public:
   void Rollback() {
     if (transaction_) transaction_->Rollback();
   }
-  // Whether writes made while a TKeptForCommit lives wait for the COMMIT.
+  // Whether writes made while a TWithStatement keeps them wait for the COMMIT.
   bool KeepsWritesForCommit() const {
     const auto& connection = TDBManager::Instance().GetConnection();
     return transaction_ && connection && connection->CanDefer();
@@ -36,16 +36,29 @@ private:
   std::optional<TTransactionGuard> transaction_;
 };
 
-// While it lives, the current connection keeps the writes it is given for the COMMIT (see
-// TDBConnection::SetDeferring).
-class TKeptForCommit {
+// While it lives, what is made on the current connection goes with another statement:
+// the writes it is given with the transaction's COMMIT (Keep, see TDBConnection::
+// SetDeferring), or the one call made, for its answer, with the COMMIT (Ask, see
+// TDBConnection::SetAsking) or after the next statement (Follow, see TDBConnection::
+// SetFollowing).
+class TWithStatement {
 public:
-  TKeptForCommit() : connection_(TDBManager::Instance().GetConnection()) { connection_->SetDeferring(true); }
-  ~TKeptForCommit() { connection_->SetDeferring(false); }
-  TKeptForCommit(const TKeptForCommit&) = delete;
-  TKeptForCommit& operator=(const TKeptForCommit&) = delete;
+  enum class Mode { Keep, Ask, Follow };
+  explicit TWithStatement(Mode mode) : mode_(mode), connection_(TDBManager::Instance().GetConnection()) { Set(true); }
+  ~TWithStatement() { Set(false); }
+  TWithStatement(const TWithStatement&) = delete;
+  TWithStatement& operator=(const TWithStatement&) = delete;
 
 private:
+  void Set(bool on) {
+    switch (mode_) {
+      case Mode::Keep: connection_->SetDeferring(on); break;
+      case Mode::Ask: connection_->SetAsking(on); break;
+      case Mode::Follow: connection_->SetFollowing(on); break;
+    }
+  }
+
+  Mode mode_;
   std::shared_ptr<TDBConnection> connection_;
 };
 
@@ -68,19 +81,6 @@ public:
 private:
   std::shared_ptr<TDBConnection> connection_;
   bool was_ = false;
-};
-
-// While it lives, the one call made on the current connection goes in the COMMIT's
-// message for its answer (see TDBConnection::SetAsking).
-class TAskedWithCommit {
-public:
-  TAskedWithCommit() : connection_(TDBManager::Instance().GetConnection()) { connection_->SetAsking(true); }
-  ~TAskedWithCommit() { connection_->SetAsking(false); }
-  TAskedWithCommit(const TAskedWithCommit&) = delete;
-  TAskedWithCommit& operator=(const TAskedWithCommit&) = delete;
-
-private:
-  std::shared_ptr<TDBConnection> connection_;
 };
 
 }  // namespace quorvix

@@ -402,5 +402,40 @@ TEST_P(RoundTripTest, WritesKeptForTheCommitGoWithIt) {
             (std::vector<std::vector<std::string>>{{"kept before"}, {"after"}}));
 }
 
+// A call kept to follow goes after the next call in its message, inside the transaction,
+// and its answer answers the same call once; after a statement whose outputs do not come
+// back as its row it is dropped unsent.
+TEST_P(RoundTripTest, ACallKeptToFollowGoesWithTheNextCall) {
+  const auto counter = CountTrips(Manager(), db_, Engine(), true);
+  const auto echo = [&](const std::string& text, double when) {
+    auto proc = Manager().CreateStoredProc("prc_layer_echo");
+    SetEchoInputs(*proc, text, when);
+    proc->executeProc();
+    return proc;
+  };
+  echo("warm-up", 0.0);
+  db_.Execute("DELETE FROM layer_log");
+  auto& connection = *Manager().GetConnection();
+  const double when = EncodeDateTime({2023, 7, 14, 9, 30, 15, 500});
+
+  Manager().StartTransaction();
+  const long trips = counter->Trips();
+  connection.SetFollowing(true);
+  echo("follower", when);
+  connection.SetFollowing(false);
+  ExpectEchoOutputs(*echo("carrier", 0.0), "carrier", 0.0);
+  EXPECT_EQ(counter->Trips() - trips, 1);
+  ExpectEchoOutputs(*echo("follower", when), "follower", when);
+  EXPECT_EQ(counter->Trips() - trips, 1);
+
+  connection.SetFollowing(true);
+  echo("dropped", 0.0);
+  connection.SetFollowing(false);
+  Log(Manager(), "a query's answer is its rows");
+  Manager().Commit();
+  EXPECT_EQ(db_.Query("SELECT note FROM layer_log ORDER BY id"),
+            (std::vector<std::vector<std::string>>{{"carrier"}, {"follower"}, {"a query's answer is its rows"}}));
+}
+
 }  // namespace
 }  // namespace quorvix::test
