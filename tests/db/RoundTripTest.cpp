@@ -343,17 +343,20 @@ TEST_P(RoundTripTest, ATransactionsBeginTravelsWithItsFirstCall) {
   }
 }
 
+// prc_layer_echo called with the inputs of SetEchoInputs; its wrapper, to read its outputs.
+std::unique_ptr<TMyStoredProc> Echo(TDBManager& manager, const std::string& text, double when) {
+  auto proc = manager.CreateStoredProc("prc_layer_echo");
+  SetEchoInputs(*proc, text, when);
+  proc->executeProc();
+  return proc;
+}
+
 // Writes kept for the COMMIT go with it, in one round trip and in their order, after the
 // one asked call; the asked call's answer then answers the same call once, without a round
 // trip. Writes that fail there leave the transaction where it stood before them.
 TEST_P(RoundTripTest, WritesKeptForTheCommitGoWithIt) {
   const auto counter = CountTrips(Manager(), db_, Engine(), true);
-  const auto echo = [&](const std::string& text, double when) {
-    auto proc = Manager().CreateStoredProc("prc_layer_echo");
-    SetEchoInputs(*proc, text, when);
-    proc->executeProc();
-    return proc;
-  };
+  const auto echo = [&](const std::string& text, double when) { return Echo(Manager(), text, when); };
   echo("warm-up", 0.0);
   Manager().CreateStoredProc("prc_layer_raise");
   db_.Execute("DELETE FROM layer_log");
@@ -407,12 +410,7 @@ TEST_P(RoundTripTest, WritesKeptForTheCommitGoWithIt) {
 // back as its row it is dropped unsent.
 TEST_P(RoundTripTest, ACallKeptToFollowGoesWithTheNextCall) {
   const auto counter = CountTrips(Manager(), db_, Engine(), true);
-  const auto echo = [&](const std::string& text, double when) {
-    auto proc = Manager().CreateStoredProc("prc_layer_echo");
-    SetEchoInputs(*proc, text, when);
-    proc->executeProc();
-    return proc;
-  };
+  const auto echo = [&](const std::string& text, double when) { return Echo(Manager(), text, when); };
   echo("warm-up", 0.0);
   db_.Execute("DELETE FROM layer_log");
   auto& connection = *Manager().GetConnection();
