@@ -132,10 +132,14 @@ std::string TFrmWizard::GetLogsPath() const {
 }
 
 void TFrmWizard::SaveError(const std::string& message) {
-  if (heldLines_) {
-    heldLines_->push_back(message);
+  if (held_) {
+    held_->push_back([this, message] { WriteLine(message); });
     return;
   }
+  WriteLine(message);
+}
+
+void TFrmWizard::WriteLine(const std::string& message) {
   LogFile.SaveError(message);
   if (report_) report_->AddMessage(message);
   if (logObserver_) logObserver_(message);

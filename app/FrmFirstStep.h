@@ -23,6 +23,7 @@ class TPreview;
 class TRowReport;
 class TRowTransaction;
 struct TWaitingWrites;
+class TRowsInFlight;
 class TRunCache;
 class TStatusApp;
 class Workbook;
@@ -45,6 +46,9 @@ struct TWizardEnvironment {
   bool reportBesideLog = true;
   // How text dates are read, over the settings and the locale (the command line's choice).
   std::optional<DateOrder> dateOrder;
+  // The connections an import stores its rows on, over the settings (the command line's
+  // choice).
+  std::optional<int> connections;
 };
 
 // The wizard: four pages that lead from a welcome page through the database connection
@@ -178,6 +182,20 @@ private:
                       const std::optional<std::pair<std::string, int>>& profile);
   // The row's COMMIT, with the follow-ups that waited for it.
   void CommitRow(TRowTransaction& transaction, const Worksheet& sheet, int row);
+  // The report's lines of a row, held with its log lines.
+  void ReportBegin(int sheetRow, const std::string& name);
+  void ReportEnd(TRowOutcome outcome, std::optional<int> itemId = std::nullopt);
+  // The row's held lines written, in order.
+  void WriteHeld();
+  // How a row that ended without an error ends in the log and the report.
+  void FinishRow(TRowOutcome outcome, int record, const std::string& name, int itemId);
+  // The row whose COMMIT was in flight, stored: its lines written, with its "stored" line.
+  void FinishRowInFlight(int sheetRow, const std::string& name, int itemId,
+                         std::vector<std::function<void()>>& held);
+  // At the run's end, however it ends: the row in flight, if any, lands, and the run's
+  // first connection is current again.
+  void LandRowInFlight();
+  void WriteLine(const std::string& message);
   // What a preview notes instead of StoreFollowUps.
   void PreviewFollowUps(const Worksheet& sheet, int row);
   void StartReport();
@@ -250,8 +268,13 @@ private:
   std::shared_ptr<TRowReport> report_;
   // The row's follow-ups while they wait for its COMMIT (import/WaitingWrites.h).
   std::shared_ptr<TWaitingWrites> waiting_;
-  // Set while the follow-ups' writes wait: the lines they log, written once they are stored.
-  std::optional<std::vector<std::string>> heldLines_;
+  // What the row in hand writes to the run log and the report, held until the row has
+  // ended: written then, or dropped when the row is made again.
+  std::optional<std::vector<std::function<void()>>> held_;
+  // The row stored on a second connection while the next one is read (import/RowsInFlight.h).
+  std::shared_ptr<TRowsInFlight> inFlight_;
+  // Whether the next row's name is taken, as its check came with this row's store.
+  std::optional<std::pair<std::string, bool>> nextNameTaken_;
   // What the row in hand added; the summary's once the row is committed.
   std::vector<TAddition> rowAdditions_;
   // The id the last stored item was given.

@@ -236,6 +236,14 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
           ->check(DateOrderName())
           ->type_name("ORDEN")
           ->group(import);
+  int connections = 0;
+  auto* connectionsOption =
+      app.add_option("--connections", connections,
+                     "Conexiones en que se guardan las filas: 2 (por omisión, o Conexiones de [Importacion] en "
+                     "vskSettings.ini) guarda una fila mientras la anterior confirma; 1, una tras otra")
+          ->check(ConnectionCount())
+          ->type_name("N")
+          ->group(import);
   app.add_flag("-q,--quiet", options.quiet,
                "No muestra el progreso ni las líneas del registro a medida que se escriben; los errores, sí")
       ->group(import);
@@ -307,6 +315,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
       return refuse("--date-order va solo con una importación o con --check.");
     }
     options.dateOrder = DateOrderFromCode(dateOrder);
+  }
+  if (connectionsOption->count() > 0) {
+    if (check || listProjects || listCategoriesGiven || templateGiven || diagnose || options.preview) {
+      return refuse("--connections va solo con una importación.");
+    }
+    options.connections = connections;
   }
   if (options.overwrite && !templateGiven) return refuse("--overwrite va solo con --template.");
   if (options.reportFile && TrimControls(options.reportFile->string()).empty()) {

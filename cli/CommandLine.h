@@ -45,6 +45,7 @@ struct Options {
   bool preview = false;  // the import's steps and reads, no write
   std::optional<std::filesystem::path> reportFile;  // the per-row CSV report
   std::optional<DateOrder> dateOrder;  // how text dates are read, over the settings and the locale
+  std::optional<int> connections;      // the connections an import stores its rows on, over the settings
 };
 
 // Reads the command line into options. Returns an exit status when the program has

@@ -66,4 +66,13 @@ CLI::Validator WholeSeconds() {
       "");
 }
 
+CLI::Validator ConnectionCount() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        if (value == "1" || value == "2") return {};
+        return "\"" + value + "\": las conexiones de una importación son 1 o 2";
+      },
+      "");
+}
+
 }  // namespace quorvix::cli

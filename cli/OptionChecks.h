@@ -17,5 +17,7 @@ CLI::Validator ExistingFolder();
 CLI::Validator DateOrderName();
 // A whole number of seconds, more than zero.
 CLI::Validator WholeSeconds();
+// 1 or 2: the connections an import may store its rows on.
+CLI::Validator ConnectionCount();
 
 }  // namespace quorvix::cli

@@ -127,6 +127,7 @@ int RunWithDatabase(const Options& options) {
   if (options.logFolder) environment.logsFolder = std::filesystem::absolute(*options.logFolder).lexically_normal();
   environment.listOnly = !import;
   environment.dateOrder = options.dateOrder;
+  environment.connections = options.connections;
   // Page two asks for a file name before it connects; a listing opens no workbook.
   const std::string workbook = import || !options.workbook.empty() ? options.workbook : "-";
 

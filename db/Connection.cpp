@@ -121,8 +121,8 @@ void TDBConnection::Close() {
   native->prepared.clear();
   native->deferred.clear();
   native->asked.reset();
-  native->answered.reset();
-  native->follower.reset();
+  native->answered.clear();
+  native->followers.clear();
   deferring_ = false;
   asking_ = false;
   following_ = false;
@@ -172,8 +172,10 @@ void TDBConnection::Commit() {
   EndTransaction();
 }
 
-bool TDBConnection::CanDefer() const {
-  return savings_.writesWithCommit && SavepointsNeeded() && !native_->layerCommits;
+bool TDBConnection::CanDefer() const { return TakesWritesWithCommit() && SavepointsNeeded(); }
+
+bool TDBConnection::TakesWritesWithCommit() const {
+  return savings_.writesWithCommit && dbms_ == TDbmsKind::PostgreSQL && Connected() && !native_->layerCommits;
 }
 
 void TDBConnection::CommitWithDeferred() {
@@ -209,7 +211,7 @@ void TDBConnection::CommitWithDeferred() {
   // The driver saw the COMMIT go by; this ends its transaction without a message.
   odbc::Check(SQLEndTran(SQL_HANDLE_DBC, native.dbc.Get(), SQL_COMMIT), native.dbc, "SQLEndTran");
   EndTransaction();
-  native.answered = std::move(asked);
+  if (asked) native.answered.push_back(std::move(*asked));
 }
 
 void TDBConnection::Rollback() {
@@ -226,7 +228,7 @@ void TDBConnection::EndTransaction() {
   following_ = false;
   native_->deferred.clear();
   native_->asked.reset();
-  native_->follower.reset();
+  native_->followers.clear();
   savepointPending_ = false;
   beginPending_ = false;
   if (!native_->layerCommits) SetDriverAutoCommit(autoCommit_);

@@ -121,6 +121,8 @@ public:
   // where it stood before them and raises DeferredWritesFailed: nothing of them stays,
   // the rest of the transaction does, and the caller may make them again one by one.
   bool CanDefer() const;
+  // Whether, in a transaction, writes may wait for its COMMIT (PostgreSQL, with the saving).
+  bool TakesWritesWithCommit() const;
   void SetDeferring(bool on) { deferring_ = on && CanDefer(); }
   bool Deferring() const { return deferring_; }
   // One call whose answer is wanted after the COMMIT (the next row's first read) may go in
@@ -130,9 +132,9 @@ public:
   // another statement went first. A message that fails leaves no answer.
   void SetAsking(bool on) { asking_ = on && CanDefer(); }
   bool Asking() const { return asking_; }
-  // Likewise one call may go after the next statement, in its message, when that
-  // statement's outputs come back as its row (a call sent with its BEGIN or a savepoint);
-  // otherwise it is dropped unsent. Its answer is kept as an asked call's.
+  // Likewise calls may go after the next statement, in its message, when that statement's
+  // outputs come back as its row (a call sent with its BEGIN or a savepoint); otherwise
+  // they are dropped unsent. Their answers are kept as an asked call's.
   void SetFollowing(bool on) { following_ = on && CanDefer(); }
   bool Following() const { return following_; }
 

@@ -42,6 +42,9 @@ public:
   // Makes a connection made by NewConnection, opened since, the current one, as Connect
   // does once its login succeeds; without one only the engine changes.
   void Use(std::shared_ptr<TDBConnection> connection, const std::string& engine);
+  // Makes another open connection of the engine in use the current one (an import's
+  // second connection, and back).
+  void MakeCurrent(std::shared_ptr<TDBConnection> connection) { Connection = std::move(connection); }
   void Disconnect();
   std::string GetLanguage() const { return Language; }
 

@@ -28,10 +28,12 @@ struct TDBConnection::Native {
   // A call kept to go in the COMMIT's message for its answer (TDBConnection::SetAsking),
   // and that answer once it came, until the same call takes it or another statement goes.
   std::optional<odbc::KeptStatement> asked;
-  // A call kept to go after the next statement, in its message (TDBConnection::
-  // SetFollowing).
-  std::optional<odbc::KeptStatement> follower;
-  std::optional<odbc::KeptStatement> answered;
+  // Calls kept to go after the next statement, in its message (TDBConnection::
+  // SetFollowing), in their order.
+  std::vector<odbc::KeptStatement> followers;
+  // Answers of asked and following calls, each until the same call takes it or another
+  // statement goes.
+  std::vector<odbc::KeptStatement> answered;
 };
 
 }  // namespace quorvix

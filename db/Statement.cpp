@@ -3,7 +3,6 @@
 #include <locale.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <utility>
 #include <cstring>
 #include <memory>
@@ -413,12 +412,12 @@ private:
 };
 
 // withPrefix: the text starts with what the connection had waiting (StatementPrefix), or
-// holds more than one statement. A call that follows the statement in the text has the
-// params from secondFrom on; its outputs come in the second row of outputs.
+// holds more than one statement. Calls that follow the statement in the text have the
+// params from each of callsFrom on, in order; their outputs come in the rows of outputs
+// after the statement's.
 std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::string& sql, bool withPrefix,
                                        std::vector<BoundParam>& params, const RunOptions& options,
-                                       std::size_t secondFrom = SIZE_MAX) {
-  secondFrom = std::min(secondFrom, params.size());
+                                       const std::vector<std::size_t>& callsFrom = {}) {
   if (!connection.Connected()) throw DatabaseError(kNotConnected);
   Handle own;
   // A text with a prefix has no plan on the server to keep (the driver writes its values
@@ -457,11 +456,16 @@ std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::str
 
   const bool outputsInRow = withPrefix && std::any_of(params.begin(), params.end(),
                                                           [](const BoundParam& p) { return p.output; });
-  // The rows of outputs still to read: the statement's, then its follower's.
+  // The rows of outputs still to read, the next one last: the statement's, then each
+  // following call's.
   std::vector<std::pair<std::size_t, std::size_t>> outputRows;
   if (outputsInRow) {
-    if (secondFrom < params.size()) outputRows.emplace_back(secondFrom, params.size());
-    outputRows.emplace_back(0, secondFrom);
+    std::size_t end = params.size();
+    for (auto from = callsFrom.rbegin(); from != callsFrom.rend(); ++from) {
+      outputRows.emplace_back(*from, end);
+      end = *from;
+    }
+    outputRows.emplace_back(0, end);
   }
   std::optional<ResultRows> first;
   for (;;) {
@@ -527,10 +531,13 @@ std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql,
                               std::vector<BoundParam>& params, const RunOptions& options) {
   auto& native = connection.NativeHandles();
   if (connection.Asking() || connection.Following()) {
-    auto& kept = connection.Asking() ? native.asked : native.follower;
-    if (!options.deferrable || kept) throw ProgrammingError("Solo una llamada sin filas puede ir con otra sentencia");
-    kept = KeptStatement{sql, connection.Asking() ? connection.StatementPrefix() + sql : sql, params};
-    if (connection.Asking()) connection.PrefixSent();
+    if (!options.deferrable || native.asked) throw ProgrammingError("Solo una llamada sin filas puede ir con otra sentencia");
+    if (connection.Following()) {
+      native.followers.push_back(KeptStatement{sql, sql, params});
+    } else {
+      native.asked = KeptStatement{sql, connection.StatementPrefix() + sql, params};
+      connection.PrefixSent();
+    }
     return std::nullopt;
   }
   if (connection.Deferring()) {
@@ -543,7 +550,7 @@ std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql,
     return std::nullopt;
   }
   // What the server answered before may have changed with this statement.
-  native.answered.reset();
+  native.answered.clear();
   const CNumbers numbers;
   // What the connection has waiting goes out with the statement, in the same round trip,
   // when the statement can take it.
@@ -553,22 +560,30 @@ std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql,
     connection.PrefixSent();
   }
   const std::string prefix = options.typedMarkers ? connection.StatementPrefix() : std::string();
-  // A call kept to follow goes after a statement whose outputs come back as its row.
-  std::optional<KeptStatement> follower = std::exchange(native.follower, std::nullopt);
-  if (follower && (!options.typedMarkers || std::none_of(params.begin(), params.end(),
-                                                         [](const BoundParam& p) { return p.output; }))) {
-    follower.reset();
+  // Calls kept to follow go after a statement whose outputs come back as its row.
+  std::vector<KeptStatement> followers = std::exchange(native.followers, {});
+  if (!options.typedMarkers ||
+      std::none_of(params.begin(), params.end(), [](const BoundParam& p) { return p.output; })) {
+    followers.clear();
   }
-  const std::string text = prefix + sql + (follower ? ";" + follower->text : std::string());
+  std::string text = prefix + sql;
+  for (const auto& follower : followers) text += ";" + follower.text;
   std::optional<ResultRows> rows;
   try {
-    if (follower) {
-      const std::size_t own = params.size();
+    if (!followers.empty()) {
       std::vector<BoundParam> all = params;
-      all.insert(all.end(), follower->params.begin(), follower->params.end());
-      rows = RunStatement(connection, text, true, all, options, own);
-      std::move(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(own), params.begin());
-      std::move(all.begin() + static_cast<std::ptrdiff_t>(own), all.end(), follower->params.begin());
+      std::vector<std::size_t> callsFrom;
+      for (const auto& follower : followers) {
+        callsFrom.push_back(all.size());
+        all.insert(all.end(), follower.params.begin(), follower.params.end());
+      }
+      rows = RunStatement(connection, text, true, all, options, callsFrom);
+      std::move(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(params.size()), params.begin());
+      for (std::size_t f = 0; f < followers.size(); ++f) {
+        std::move(all.begin() + static_cast<std::ptrdiff_t>(callsFrom[f]),
+                  all.begin() + static_cast<std::ptrdiff_t>(callsFrom[f] + followers[f].params.size()),
+                  followers[f].params.begin());
+      }
     } else {
       rows = RunStatement(connection, text, !prefix.empty(), params, options);
     }
@@ -581,7 +596,7 @@ std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql,
     throw;
   }
   connection.StatementDone(true);
-  if (follower) native.answered = std::move(follower);
+  for (auto& follower : followers) native.answered.push_back(std::move(follower));
   return rows;
 }
 
@@ -613,18 +628,23 @@ void RunBatch(TDBConnection& connection, const std::string& before, KeptStatemen
 
 bool TakeAnswer(TDBConnection& connection, const std::string& sql, std::vector<BoundParam>& params) {
   if (!connection.Connected()) return false;
-  auto& answered = connection.NativeHandles().answered;
-  if (!answered || answered->sql != sql || answered->params.size() != params.size()) return false;
-  for (std::size_t i = 0; i < params.size(); ++i) {
-    const auto& kept = answered->params[i];
-    if (kept.dataType != params[i].dataType || kept.value != params[i].value || kept.output != params[i].output) {
-      return false;
+  auto& answers = connection.NativeHandles().answered;
+  const auto same = [&](const KeptStatement& answer) {
+    if (answer.sql != sql || answer.params.size() != params.size()) return false;
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      const auto& kept = answer.params[i];
+      if (kept.dataType != params[i].dataType || kept.value != params[i].value || kept.output != params[i].output) {
+        return false;
+      }
     }
-  }
+    return true;
+  };
+  const auto answer = std::find_if(answers.begin(), answers.end(), same);
+  if (answer == answers.end()) return false;
   for (std::size_t i = 0; i < params.size(); ++i) {
-    if (params[i].output) params[i].returned = std::move(answered->params[i].returned);
+    if (params[i].output) params[i].returned = std::move(answer->params[i].returned);
   }
-  answered.reset();
+  answers.erase(answer);
   return true;
 }
 

@@ -22,6 +22,7 @@
 #include "import/Preview.h"
 #include "import/RowCells.h"
 #include "import/RowTransaction.h"
+#include "import/RowsInFlight.h"
 #include "import/RunCache.h"
 #include "import/RunLogTexts.h"
 #include "import/WaitingWrites.h"
@@ -165,64 +166,202 @@ void TFrmWizard::RunImport() {
   }
   FieldDefinitions = TCatalogueTypeCase::Instance().GetFields(ProjectId, TableName, CategoryId);
 
+  const int connections = preview_ ? 1 : ConnectionsForImport(environment_.settingsFolder, environment_.connections);
+  const std::string engine = view_.GetText(Control::dxPickEditEngine);
+  inFlight_ = std::make_shared<TRowsInFlight>();
+  if (const auto refused = inFlight_->Open(connections, ConnectionString, engine)) {
+    SaveError(runlog::Format(runlog::FewerConnections, connections, 1, OneLine(*refused), 1));
+  }
+  // However the rows end, a row still in flight lands (its lines written when it was
+  // stored) and the run's first connection, the import lock's, is current again.
+  struct TLandAtEnd {
+    TFrmWizard& wizard;
+    ~TLandAtEnd() { wizard.LandRowInFlight(); }
+  } const land{*this};
   for (int row = 3; row <= rowCount; ++row) {
+    const TImportSummary summaryBefore = summary_;
+    const int attemptedBefore = attempted;
+    const bool rowInFlight = inFlight_->Flying();
+    if (rowInFlight) TDBManager::Instance().MakeCurrent(inFlight_->Other());
     currentRecord_ = row - 2;
     ++summary_.rowsRead;
-    if (report_) report_->BeginRow(row, row - 2, sheet.Text(row, ColName));
+    held_.emplace();
+    ReportBegin(row, sheet.Text(row, ColName));
     rowAdditions_.clear();
     waiting_.reset();
-    {
-      // The row is stored whole or not at all; an error that ends the run rolls it back
-      // on its way out.
-      TRowTransaction transaction(savings.rowTransactions);
+    // The row is stored whole or not at all; an error that ends the run rolls it back
+    // on its way out.
+    auto transaction = std::make_unique<TRowTransaction>(savings.rowTransactions);
+    std::optional<TRowOutcome> outcome;
+    std::exception_ptr ended;
+    try {
+      outcome = ImportRow(sheet, row, attempted, *transaction);
+      // A preview's row has only read; nothing of it is kept either way.
+      if (preview_) transaction->Rollback();
+    } catch (const ListError& error) {
       try {
-        const TRowOutcome outcome = ImportRow(sheet, row, attempted, transaction);
-        // A preview's row has only read; nothing of it is kept either way.
-        if (preview_) {
-          transaction.Rollback();
-        } else {
-          if (row < rowCount && transaction.KeepsWritesForCommit()) {
+        // Undone here, not by the transaction's end, so that a rollback that fails ends
+        // the run.
+        transaction->Rollback();
+        Cache().Clear();
+        ++summary_.failedRows;
+        SaveError(runlog::Format(runlog::ListError, OneLine(error.what())));
+        ReportEnd(TRowOutcome::Failed);
+      } catch (...) {
+        ended = std::current_exception();
+      }
+    } catch (...) {
+      ended = std::current_exception();
+    }
+
+    if (rowInFlight) {
+      // The row before, in flight, ends first: this row stands only on what it left.
+      TRowsInFlight::Row before = inFlight_->Settle();
+      if (before.error) {
+        transaction.reset();
+        held_.reset();
+        nextNameTaken_.reset();
+        if (before.madeAgain) {
+          // Made again one statement after another, this row after it.
+          summary_ = before.summaryBefore;
+          attempted = before.attemptedBefore;
+          Cache().Clear();
+          TDBManager::Instance().MakeCurrent(before.connection);
+          row = before.sheetRow - 1;
+          continue;
+        }
+        // Its COMMIT's error ends the run there, as it would have without this row.
+        summary_ = summaryBefore;
+        ++summary_.failedRows;
+        currentRecord_ = before.sheetRow - 2;
+        held_ = std::move(before.held);
+        WriteHeld();
+        std::rethrow_exception(before.error);
+      }
+      FinishRowInFlight(before.sheetRow, before.name, before.itemId, before.held);
+      if (StopWanted()) {
+        // Asked while the row before was in flight, its lines not yet shown: the run stops
+        // after that row, and this one, not stored, is not read, as it was not to the user.
+        transaction.reset();
+        held_.reset();
+        nextNameTaken_.reset();
+        summary_ = summaryBefore;
+        ++summary_.stored;
+        inFlight_->Close();
+        StopRun(before.sheetRow - 2, dataRows);
+        return;
+      }
+    }
+    if (ended) {
+      // The error ends the run; its row is one that failed.
+      transaction.reset();
+      ++summary_.failedRows;
+      WriteHeld();
+      std::rethrow_exception(ended);
+    }
+    if (outcome) {
+      const bool reconnectDue = attempted >= ReconnectEvery && view_.GetText(Control::dxPickEditEngine) == "ORACLE";
+      if (*outcome == TRowOutcome::Stored && row < rowCount && !reconnectDue && !StopWanted() &&
+          inFlight_->MayFly(*transaction) && rowAdditions_.empty() && nextNameTaken_ &&
+          nextNameTaken_->first == CellReader(sheet, row + 1).Text(ColName)) {
+        // Its COMMIT goes on its connection while the next row is read on the other. It
+        // added no name, so the next row reads nothing it wrote.
+        inFlight_->Launch({row, currentItemName_, storedItemId_, std::move(transaction), std::move(*held_),
+                           summaryBefore, attemptedBefore, TDBManager::Instance().GetConnection(), nullptr, false});
+        held_.reset();
+        continue;
+      }
+      try {
+        if (!preview_) {
+          if (!inFlight_->Used() && row < rowCount && transaction->KeepsWritesForCommit()) {
             // The next row's name check goes with this row's COMMIT; its answer waits for it.
             const TWithStatement asking(TWithStatement::Mode::Ask);
             TConfigurationItemCatalogue::Instance().ExistsByName(-1, CellReader(sheet, row + 1).Text(ColName), 1);
           }
-          CommitRow(transaction, sheet, row);
+          CommitRow(*transaction, sheet, row);
           summary_.added.insert(summary_.added.end(), rowAdditions_.begin(), rowAdditions_.end());
         }
-        if (outcome == TRowOutcome::Stored || outcome == TRowOutcome::WouldStore) {
-          ++summary_.stored;
-          SaveError(runlog::Format(preview_ ? runlog::WouldStore : runlog::Stored, currentItemName_, row - 2));
-          view_.ProcessMessages();
-        }
-        if (report_) {
-          report_->EndRow(outcome, outcome == TRowOutcome::Stored ? std::optional<int>(storedItemId_) : std::nullopt);
-        }
-      } catch (const ListError& error) {
-        // Undone here, not by the transaction's end, so that a rollback that fails ends
-        // the run.
-        transaction.Rollback();
-        Cache().Clear();
-        ++summary_.failedRows;
-        SaveError(runlog::Format(runlog::ListError, OneLine(error.what())));
-        if (report_) report_->EndRow(TRowOutcome::Failed);
       } catch (...) {
-        // The error ends the run; its row is one that failed.
         ++summary_.failedRows;
+        WriteHeld();
         throw;
       }
+      if (*outcome == TRowOutcome::Stored || *outcome == TRowOutcome::WouldStore) ++summary_.stored;
+      FinishRow(*outcome, row - 2, currentItemName_, storedItemId_);
+      if (reconnectDue) {
+        attempted = 0;
+        WriteHeld();
+        inFlight_->Close();
+        Reconnect();
+        inFlight_->Open(connections, ConnectionString, engine);
+      }
     }
-    if (attempted >= ReconnectEvery && view_.GetText(Control::dxPickEditEngine) == "ORACLE") {
-      attempted = 0;
-      Reconnect();
-    }
+    WriteHeld();
     view_.SetProgressPosition(row - 2);
     view_.ProcessMessages();
     if (StopWanted()) {
+      inFlight_->Close();
       StopRun(row - 2, dataRows);
       return;
     }
   }
+  inFlight_->Close();
   EndRun();
+}
+
+void TFrmWizard::ReportBegin(int sheetRow, const std::string& name) {
+  if (!report_) return;
+  const auto report = report_;
+  const int record = sheetRow - 2;
+  held_->push_back([report, sheetRow, record, name] { report->BeginRow(sheetRow, record, name); });
+}
+
+void TFrmWizard::ReportEnd(TRowOutcome outcome, std::optional<int> itemId) {
+  if (!report_) return;
+  const auto report = report_;
+  if (!held_) {
+    report->EndRow(outcome, itemId);
+    return;
+  }
+  held_->push_back([report, outcome, itemId] { report->EndRow(outcome, itemId); });
+}
+
+void TFrmWizard::WriteHeld() {
+  if (!held_) return;
+  auto held = std::move(*held_);
+  held_.reset();
+  for (const auto& write : held) write();
+}
+
+void TFrmWizard::FinishRow(TRowOutcome outcome, int record, const std::string& name, int itemId) {
+  if (outcome == TRowOutcome::Stored || outcome == TRowOutcome::WouldStore) {
+    SaveError(runlog::Format(preview_ ? runlog::WouldStore : runlog::Stored, name, record));
+    view_.ProcessMessages();
+  }
+  ReportEnd(outcome, outcome == TRowOutcome::Stored ? std::optional<int>(itemId) : std::nullopt);
+}
+
+void TFrmWizard::FinishRowInFlight(int sheetRow, const std::string& name, int itemId,
+                                   std::vector<std::function<void()>>& held) {
+  auto inHand = std::exchange(held_, std::move(held));
+  ++summary_.stored;
+  FinishRow(TRowOutcome::Stored, sheetRow - 2, name, itemId);
+  WriteHeld();
+  held_ = std::move(inHand);
+  view_.SetProgressPosition(sheetRow - 2);
+}
+
+void TFrmWizard::LandRowInFlight() {
+  if (!inFlight_) return;
+  try {
+    if (inFlight_->Flying()) {
+      TRowsInFlight::Row row = inFlight_->Settle();
+      if (!row.error) FinishRowInFlight(row.sheetRow, row.name, row.itemId, row.held);
+    }
+  } catch (const std::exception&) {
+    // The error on its way out is the one the run ends with.
+  }
+  inFlight_->Close();
 }
 
 // The run yielded and was asked to stop: it stops where it stands, cleanly, without the
@@ -396,7 +535,11 @@ TRowOutcome TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempte
 
   const std::string name = cells.Text(ColName);
   currentItemName_ = name;
-  if (TConfigurationItemCatalogue::Instance().ExistsByName(-1, name, 1) || (preview_ && preview_->NameStored(name))) {
+  auto& items = TConfigurationItemCatalogue::Instance();
+  // The check may have come with the row before's store, inside its transaction.
+  const std::optional<std::pair<std::string, bool>> checked = std::exchange(nextNameTaken_, std::nullopt);
+  const bool taken = checked && checked->first == name ? checked->second : items.ExistsByName(-1, name, 1);
+  if (taken || (preview_ && preview_->NameStored(name))) {
     ++summary_.namesTaken;
     SaveError(runlog::Format(runlog::NameTaken, name, row - 2));
     return TRowOutcome::AlreadyThere;
@@ -417,14 +560,21 @@ TRowOutcome TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempte
     PreviewFollowUps(sheet, row);
     return TRowOutcome::WouldStore;
   }
-  if (!cells.Empty(ColCiProfile) && transaction.KeepsWritesForCommit() && Cache().Enabled()) {
-    // The CI-profile link's key, which its write needs, comes in the store's message.
+  // With two connections the next row's name check comes in the store's message too: it
+  // sees this row's item, and the next row may start before this row's COMMIT has ended.
+  const bool checkNext = inFlight_ && inFlight_->Used() && row < sheet.CurrentRegion().rows &&
+                         transaction.KeepsWritesForCommit();
+  const std::string nextName = checkNext ? CellReader(sheet, row + 1).Text(ColName) : std::string();
+  {
     const TWithStatement following(TWithStatement::Mode::Follow);
-    NextSequenceValue(kProfileLinkTable);
+    // The CI-profile link's key, which its write needs, comes in the store's message.
+    if (!cells.Empty(ColCiProfile) && Cache().Enabled()) NextSequenceValue(kProfileLinkTable);
+    if (checkNext) items.ExistsByName(-1, nextName, 1);
   }
   std::string message;
   int resultCode = 0;
-  TConfigurationItemCatalogue::Instance().InsertItem(itemRow.item, itemRow.profile, message, resultCode);
+  items.InsertItem(itemRow.item, itemRow.profile, message, resultCode);
+  if (checkNext) nextNameTaken_.emplace(nextName, items.ExistsByName(-1, nextName, 1));
   view_.ProcessMessages();
   if (resultCode == 0) {
     storedItemId_ = itemRow.item.CIId();
@@ -445,10 +595,10 @@ TRowOutcome TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempte
 // CI-profile link. The "stored" line follows when the row's work is committed.
 //
 // Where the connection can, these writes wait and go with the row's COMMIT, in one
-// message: the link's code and key, whose answers the link needs, are asked for first;
-// the lines the writes log are held until they are stored. Should they fail there, the
-// row's work returns to before them and they are made again one by one (CommitRow), so
-// that the run goes on, or ends, as it would have.
+// message: the link's code and key, whose answers the link needs, are asked for first.
+// Should they fail there, the row's work returns to before them and they are made again
+// one by one (CommitRow), what they logged the first time dropped from the row's held
+// lines, so that the run goes on, or ends, as it would have.
 void TFrmWizard::StoreFollowUps(const Worksheet& sheet, int row, const TItemCI& item, TRowTransaction& transaction) {
   if (!transaction.KeepsWritesForCommit() || !Cache().Enabled()) {
     WriteFollowUps(sheet, row, item.CIId(), std::nullopt);
@@ -465,17 +615,11 @@ void TFrmWizard::StoreFollowUps(const Worksheet& sheet, int row, const TItemCI& 
     rowAdditions_.resize(before);
   }
   waiting->additionsBefore = rowAdditions_.size();
-  heldLines_.emplace();
-  try {
+  waiting->heldBefore = held_ ? held_->size() : 0;
+  {
     const TWithStatement kept(TWithStatement::Mode::Keep);
     WriteFollowUps(sheet, row, item.CIId(), waiting->profile);
-  } catch (...) {
-    // The run ends here: what the writes logged so far goes first.
-    auto lines = std::exchange(heldLines_, std::nullopt);
-    for (const auto& line : *lines) SaveError(line);
-    throw;
   }
-  waiting->lines = std::move(*std::exchange(heldLines_, std::nullopt));
   rowAdditions_.insert(rowAdditions_.end(), waiting->profileAdditions.begin(), waiting->profileAdditions.end());
   waiting_ = std::move(waiting);
 }
@@ -512,21 +656,15 @@ void TFrmWizard::CommitRow(TRowTransaction& transaction, const Worksheet& sheet,
   try {
     transaction.Commit();
   } catch (const DeferredWritesFailed&) {
-    // Made again one by one: what they add and log is what they add and log this time.
-    rowAdditions_.resize(waiting->additionsBefore);
-    Cache().Clear();
-    WriteFollowUps(sheet, row, storedItemId_, waiting->profile);
-    rowAdditions_.insert(rowAdditions_.end(), waiting->profileAdditions.begin(), waiting->profileAdditions.end());
-    transaction.Commit();
-    return;
-  } catch (...) {
     if (waiting) {
-      for (const auto& line : waiting->lines) SaveError(line);
+      // Made again one by one: what they add and log is what they add and log this time.
+      if (held_) held_->resize(waiting->heldBefore);
+      rowAdditions_.resize(waiting->additionsBefore);
+      Cache().Clear();
+      WriteFollowUps(sheet, row, storedItemId_, waiting->profile);
+      rowAdditions_.insert(rowAdditions_.end(), waiting->profileAdditions.begin(), waiting->profileAdditions.end());
     }
-    throw;
-  }
-  if (waiting) {
-    for (const auto& line : waiting->lines) SaveError(line);
+    transaction.Commit();
   }
 }
 

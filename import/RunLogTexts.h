@@ -17,6 +17,8 @@ inline constexpr const char* RetailerMissing = "El proveedor \"%s\" no existe, C
 inline constexpr const char* UserMissing = "El usuario \"%s\" no existe. CI : %s";
 inline constexpr const char* CostCenterMissing = "El Centro de costos %s no existe. CI : %s";
 inline constexpr const char* Stored = "El CI : %s fue guardado. Registro %d";
+inline constexpr const char* FewerConnections =
+    "Se pidieron %d conexiones y la base de datos dio %d (%s); la importación sigue con %d";
 inline constexpr const char* ListError = "Error %s";
 
 // Texts of this program's own choices, in the same style.

@@ -353,9 +353,11 @@ TEST(ImportEdges, ANameTakenBeforeTheStoreIsReportedWithoutFollowUps) {
   EXPECT_EQ(h.Db().Scalar("SELECT count(*) FROM krx_additional_field_value WHERE fl_int_item_id = 990"), "0");
 }
 
-// Records after which the connection was renewed.
-std::vector<int> ReconnectionsDuringRun(const std::string& engine) {
+// Records after which the connection was renewed, the rows stored on one connection (two
+// change the current one between rows).
+std::vector<int> ReconnectionsDuringRun(const std::string& engine, int connections = 1) {
   WizardHarness h;
+  h.UseConnections(connections);
   h.Connect(engine, "many.xlsx");
   h.Choose(1, 12);
   std::vector<int> renewedAfter;
@@ -377,6 +379,8 @@ TEST(ImportEdges, OracleReconnectsEvery300AttemptedItems) {
   // Records 101 and 401 hold names already taken: they are not attempted items.
   EXPECT_EQ(ReconnectionsDuringRun("ORACLE"), (std::vector<int>{301, 602}));
   EXPECT_TRUE(ReconnectionsDuringRun("SQL").empty());
+  // On two connections the run renews both and stores every row as well.
+  ReconnectionsDuringRun("ORACLE", 2);
 }
 
 }  // namespace

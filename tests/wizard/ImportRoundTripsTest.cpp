@@ -262,6 +262,8 @@ Wire RunThroughCounter(const char* engine, const char* workbook, bool together, 
         "INOUT o_err_cod integer, INOUT o_err_msg varchar) LANGUAGE plpgsql AS $$ "
         "BEGIN RAISE EXCEPTION 'soporte no disponible'; END $$");
   }
+  // One connection: the round trips counted are one connection's.
+  h.UseConnections(1);
   RoundTripCounter counter(h.Db().Settings().host, h.Db().Settings().port);
   auto& manager = TDBManager::Instance();
   TRoundTripSavings savings = manager.RoundTripSavings();

@@ -48,6 +48,10 @@ WizardHarness::~WizardHarness() {
   fs::remove_all(root_);
 }
 
+void WizardHarness::UseConnections(int count) {
+  std::ofstream(root_ / "etc" / "vskSettings.ini", std::ios::app) << "[Importacion]\nConexiones=" << count << "\n";
+}
+
 std::string WizardHarness::WorkbookPath(const std::string& name) {
   return (fs::path(QUORVIX_WIZARD_WORKBOOKS) / name).string();
 }

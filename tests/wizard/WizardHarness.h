@@ -34,6 +34,8 @@ public:
   // The folder of the wizard's vskSettings.ini, read again by every run.
   std::filesystem::path SettingsFolder() const { return root_ / "etc"; }
 
+  // The connections the next runs store their rows on (Conexiones in the settings).
+  void UseConnections(int count);
   // Page one to page three: engine, the sandbox's login and the workbook, then Next.
   // port: another loopback port that leads to the sandbox (a RoundTripCounter's).
   void Connect(const std::string& engine, const std::string& workbook = "full.xlsx", int port = 0);
