@@ -86,7 +86,10 @@ void RoundTripCounter::Serve() {
     const std::size_t polledLinks = links_.size();
     if (watched[1].revents & POLLIN) {
       const int client = ::accept(listener_, nullptr, nullptr);
-      if (client >= 0) {
+      if (client >= 0 && atMost_ > 0 && taken_ >= atMost_) {
+        ::close(client);
+      } else if (client >= 0) {
+        ++taken_;
         NoDelay(client);
         const int server = ConnectToServer();
         if (server < 0) {

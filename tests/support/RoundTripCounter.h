@@ -20,6 +20,9 @@ public:
 
   int Port() const { return port_; }
   long Trips() const { return trips_.load(); }
+  // Connections after the first count are closed as soon as they arrive, as a server
+  // that takes no more would; 0 takes every one.
+  void TakeAtMost(int count) { atMost_ = count; }
 
 private:
   struct Link {
@@ -36,6 +39,8 @@ private:
   int stopPipe_[2] = {-1, -1};
   int port_ = 0;
   std::atomic<long> trips_{0};
+  std::atomic<int> atMost_{0};
+  int taken_ = 0;
   std::vector<Link> links_;
   std::thread thread_;
 };
