@@ -36,6 +36,7 @@
 #include "db/ConnectionStrings.h"
 #include "db/DBManagerClass.h"
 #include "db/DriverLogs.h"
+#include "import/RowsInFlight.h"
 #include "support/DbSandbox.h"
 #include "support/RecordingView.h"
 #include "support/Sandbox.h"
@@ -97,7 +98,7 @@ int RowWith(const TDataSet* rows, const char* column, int id) {
 // One import, as the window's Next buttons run it, measured from Next on page three to
 // the closing question.
 Measure ImportOnce(const test::FreshDatabase& db, const fs::path& workbook, const TRoundTripSavings& savings,
-                   bool report, const Route& route) {
+                   bool report, const Route& route, int connections) {
   const fs::path root = fs::temp_directory_path() / ("quorvix_bench_" + std::to_string(getpid()));
   fs::create_directories(root / "etc");
   std::ofstream(root / "etc" / "vskSettings.ini")
@@ -108,6 +109,7 @@ Measure ImportOnce(const test::FreshDatabase& db, const fs::path& workbook, cons
   test::RecordingView view;
   TWizardEnvironment environment{root / "etc", root / "bin"};
   environment.reportBesideLog = report;
+  environment.connections = connections;
   TFrmWizard wizard(view, std::move(environment));
   view.Attach(wizard);
   wizard.FormCreate();
@@ -148,7 +150,7 @@ Measure ImportOnce(const test::FreshDatabase& db, const fs::path& workbook, cons
 
 // The import in a child process of its own, so that its peak memory is its own.
 Measure ImportInChild(const fs::path& workbook, const TRoundTripSavings& savings, bool report = true,
-                      const Route& route = {}) {
+                      const Route& route = {}, int connections = MaxImportConnections) {
   test::FreshDatabase db;
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
@@ -158,7 +160,7 @@ Measure ImportInChild(const fs::path& workbook, const TRoundTripSavings& savings
     int status = 0;
     Measure m;
     try {
-      m = ImportOnce(db, workbook, savings, report, route);
+      m = ImportOnce(db, workbook, savings, report, route, connections);
     } catch (const std::exception& error) {
       std::cerr << "import failed: " << error.what() << '\n';
       status = 1;
@@ -284,8 +286,8 @@ void PrintLatency(const char* route, int connections, const Measure& m, const Fl
 }
 
 // The import as the program runs it, straight to the server and through the latency proxy
-// at each round trip, with the connections the program imports on (one today, and so one
-// line each; a count of several goes beside it, measured in the same run).
+// at each round trip: as before the writes went with the COMMIT, then today's on one
+// connection and on the default two, side by side in the same run.
 void LatencyRuns(const fs::path& workbook) {
   std::printf("%s, the import as the program runs it, through a proxy that holds each chunk half the round trip "
               "each way\n",
@@ -294,13 +296,12 @@ void LatencyRuns(const fs::path& workbook) {
               "stored", "seconds", "rows/s", "ms/row", "trips/row", "ms/trip", "stmts/row", "SELECT 1", "its trips",
               "peak MB");
   std::fflush(stdout);
-  const int connections = 1;
   const auto settings = test::SandboxSettings::FromEnvironment();
   const Floors before = FloorSeconds();
   const Measure straight = ImportInChild(workbook, TRoundTripSavings{});
   const Floors after = FloorSeconds();
   const Floors straightFloor{(before.statement + after.statement) / 2, (before.call + after.call) / 2, 0};
-  PrintLatency("direct", connections, straight, straightFloor, straight);
+  PrintLatency("direct", MaxImportConnections, straight, straightFloor, straight);
   double roundTripsPerRow = 0;
   for (const int ms : RoundTripsMs) {
     const bench::LatencyProxy proxy(settings.host, settings.port, std::chrono::milliseconds(ms));
@@ -310,11 +311,13 @@ void LatencyRuns(const fs::path& workbook) {
     // Before: each closing write of a row in a round trip of its own, COMMIT alone.
     TRoundTripSavings apart;
     apart.writesWithCommit = false;
-    const Measure earlier = ImportInChild(workbook, apart, true, route);
-    PrintLatency((std::to_string(ms) + " ms, before").c_str(), connections, earlier, floor, straight);
+    const Measure earlier = ImportInChild(workbook, apart, true, route, 1);
+    PrintLatency((std::to_string(ms) + " ms, before").c_str(), 1, earlier, floor, straight);
+    const Measure one = ImportInChild(workbook, TRoundTripSavings{}, true, route, 1);
+    PrintLatency((std::to_string(ms) + " ms").c_str(), 1, one, floor, straight);
     const Measure m = ImportInChild(workbook, TRoundTripSavings{}, true, route);
-    PrintLatency((std::to_string(ms) + " ms").c_str(), connections, m, floor, straight);
-    if (ms == 0) roundTripsPerRow = static_cast<double>(m.roundTrips) / m.rows;
+    PrintLatency((std::to_string(ms) + " ms").c_str(), MaxImportConnections, m, floor, straight);
+    if (ms == 0) roundTripsPerRow = static_cast<double>(one.roundTrips) / one.rows;
   }
   // The part of a row straight to the server that its round trips take, each at the price
   // of the cheapest one the driver makes (SELECT 1 in autocommit, timed before and after).
