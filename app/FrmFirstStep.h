@@ -15,6 +15,7 @@
 #include "app/Translator.h"
 #include "app/WizardView.h"
 #include "workbook/DateOrder.h"
+#include "workbook/ImportLayout.h"
 
 namespace quorvix {
 
@@ -275,6 +276,8 @@ private:
   std::shared_ptr<TRowsInFlight> inFlight_;
   // Whether the next row's name is taken, as its check came with this row's store.
   std::optional<std::pair<std::string, bool>> nextNameTaken_;
+  // Where the workbook of the run in hand has each column of the layout.
+  std::optional<TColumnMap> sheetColumns_;
   // What the row in hand added; the summary's once the row is committed.
   std::vector<TAddition> rowAdditions_;
   // The id the last stored item was given.

@@ -196,7 +196,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
       ->group(connection);
 
   const std::string import = "Importación (página tres del asistente)";
-  auto* workbook = app.add_option("--workbook", options.workbook, "Libro de Excel (.xls o .xlsx) con los dispositivos")
+  auto* workbook = app.add_option("--workbook", options.workbook,
+                                  "Libro de Excel (.xls o .xlsx) con los dispositivos; cada columna se lee donde "
+                                  "está su encabezado de la fila 1 (los de --template), o por su lugar si la fila 1 "
+                                  "no nombra ninguna")
                        ->type_name("LIBRO")
                        ->group(import);
   auto* project = app.add_option("--project", options.project, "Proyecto, por id o por nombre")

@@ -22,6 +22,7 @@
 #include "cli/SheetCheck.h"
 #include "cli/StopSignals.h"
 #include "workbook/ImportForms.h"
+#include "workbook/ImportLayout.h"
 #include "workbook/TemplateWriter.h"
 #include "workbook/Workbook.h"
 
@@ -110,9 +111,13 @@ int ReportRefused(const TReportError& error) {
 int RunWithDatabase(const Options& options) {
   const bool import = options.mode == Mode::Import;
   // The wizard reads the workbook when the run begins, as the window does. One that is no
-  // workbook is refused before anything connects, as --check refuses it; the check reads
-  // the container and the sheet list, not the cells.
-  if (import) Workbook::Check(options.workbook);
+  // workbook is refused before anything connects, as --check refuses it.
+  if (import) {
+    Workbook::Check(options.workbook);
+    // So are columns the import could not place (row 1's headers are text in any notation).
+    const Workbook book = Workbook::Open(options.workbook, TextForms());
+    TColumnMap::Of(book.ActiveSheet(), options.workbook);
+  }
   if (import && options.reportFile) {
     try {
       TRowReport::CheckCreatable(*options.reportFile);

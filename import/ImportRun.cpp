@@ -45,8 +45,7 @@ enum Column {
   ColAcceptedDate, ColLicenseNumber, ColUsefulLife, ColBrand, ColCostCenter, ColGroupingId,
   ColDepartment, ColNumberDep, ColCountry, ColCity, ColSite, ColBuilding, ColFloor,
   ColCompany, ColAddress, ColCiProfile, ColSupportType2, ColSupportType1,
-  ColDepreciation, ColResidualValue, ColUsefulLife2,
-  LastFixedColumn = ColUsefulLife2
+  ColDepreciation, ColResidualValue, ColUsefulLife2
 };
 
 // The table whose counter gives the CI-profile links their keys.
@@ -125,6 +124,7 @@ void TFrmWizard::ImportarDatosExcel() {
 
 void TFrmWizard::RunImport() {
   summary_ = {};
+  sheetColumns_.reset();
   currentRecord_ = 0;
   stopAsked_ = false;
   preview_ = previewRequested_ ? std::make_shared<TPreview>(summary_) : nullptr;
@@ -139,6 +139,8 @@ void TFrmWizard::RunImport() {
   ExcelApp = std::make_unique<Workbook>(
       Workbook::Open(TrimControls(view_.GetText(Control::btEditFileName)), forms.forms));
   const Worksheet& sheet = ExcelApp->ActiveSheet();
+  // A sheet whose columns cannot be placed is refused before anything is written.
+  sheetColumns_ = TColumnMap::Of(sheet, TrimControls(view_.GetText(Control::btEditFileName)));
   const int rowCount = sheet.CurrentRegion().rows;
   const int dataRows = std::max(rowCount - 2, 0);
   view_.SetProgressMax(dataRows);
@@ -156,8 +158,7 @@ void TFrmWizard::RunImport() {
   view_.SetEnabled(Control::dbltvCategory, false);
   view_.SetEnabled(Control::cbPreview, false);
 
-  const int columnCount = sheet.CurrentRegion().columns;
-  for (int column = LastFixedColumn + 1; column <= columnCount; ++column) {
+  for (const int column : sheetColumns_->AdditionalColumns()) {
     DefineAdditionalField(sheet.Text(1, column), sheet.Text(2, column));
     if (StopWanted()) {
       StopRun(0, dataRows);
@@ -169,9 +170,12 @@ void TFrmWizard::RunImport() {
   const int connections = preview_ ? 1 : ConnectionsForImport(environment_.settingsFolder, environment_.connections);
   const std::string engine = view_.GetText(Control::dxPickEditEngine);
   inFlight_ = std::make_shared<TRowsInFlight>();
-  if (const auto refused = inFlight_->Open(connections, ConnectionString, engine)) {
-    SaveError(runlog::Format(runlog::FewerConnections, connections, 1, OneLine(*refused), 1));
-  }
+  const auto openConnections = [&] {
+    if (const auto refused = inFlight_->Open(connections, ConnectionString, engine)) {
+      SaveError(runlog::Format(runlog::FewerConnections, connections, 1, OneLine(*refused), 1));
+    }
+  };
+  openConnections();
   // However the rows end, a row still in flight lands (its lines written when it was
   // stored) and the run's first connection, the import lock's, is current again.
   struct TLandAtEnd {
@@ -186,7 +190,7 @@ void TFrmWizard::RunImport() {
     currentRecord_ = row - 2;
     ++summary_.rowsRead;
     held_.emplace();
-    ReportBegin(row, sheet.Text(row, ColName));
+    ReportBegin(row, CellReader(sheet, *sheetColumns_, row).Text(ColName));
     rowAdditions_.clear();
     waiting_.reset();
     // The row is stored whole or not at all; an error that ends the run rolls it back
@@ -263,7 +267,7 @@ void TFrmWizard::RunImport() {
       const bool reconnectDue = attempted >= ReconnectEvery && view_.GetText(Control::dxPickEditEngine) == "ORACLE";
       if (*outcome == TRowOutcome::Stored && row < rowCount && !reconnectDue && !StopWanted() &&
           inFlight_->MayFly(*transaction) && rowAdditions_.empty() && nextNameTaken_ &&
-          nextNameTaken_->first == CellReader(sheet, row + 1).Text(ColName)) {
+          nextNameTaken_->first == CellReader(sheet, *sheetColumns_, row + 1).Text(ColName)) {
         // Its COMMIT goes on its connection while the next row is read on the other. It
         // added no name, so the next row reads nothing it wrote.
         inFlight_->Launch({row, currentItemName_, storedItemId_, std::move(transaction), std::move(*held_),
@@ -276,7 +280,7 @@ void TFrmWizard::RunImport() {
           if (!inFlight_->Used() && row < rowCount && transaction->KeepsWritesForCommit()) {
             // The next row's name check goes with this row's COMMIT; its answer waits for it.
             const TWithStatement asking(TWithStatement::Mode::Ask);
-            TConfigurationItemCatalogue::Instance().ExistsByName(-1, CellReader(sheet, row + 1).Text(ColName), 1);
+            TConfigurationItemCatalogue::Instance().ExistsByName(-1, CellReader(sheet, *sheetColumns_, row + 1).Text(ColName), 1);
           }
           CommitRow(*transaction, sheet, row);
           summary_.added.insert(summary_.added.end(), rowAdditions_.begin(), rowAdditions_.end());
@@ -293,7 +297,7 @@ void TFrmWizard::RunImport() {
         WriteHeld();
         inFlight_->Close();
         Reconnect();
-        inFlight_->Open(connections, ConnectionString, engine);
+        openConnections();
       }
     }
     WriteHeld();
@@ -469,7 +473,7 @@ void TFrmWizard::ReportRowsNotRead(int lastHandledRecord) {
   const Worksheet& sheet = ExcelApp->ActiveSheet();
   const int rowCount = sheet.CurrentRegion().rows;
   for (int row = lastHandledRecord + 3; row <= rowCount; ++row) {
-    report_->AddNotRead(row, row - 2, sheet.Text(row, ColName));
+    report_->AddNotRead(row, row - 2, sheet.Text(row, sheetColumns_ ? sheetColumns_->Column(ColName) : ColName));
   }
 }
 
@@ -528,7 +532,7 @@ void TFrmWizard::ReleaseAfterError(const std::exception& error) {
 }
 
 TRowOutcome TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempted, TRowTransaction& transaction) {
-  const CellReader cells(sheet, row);
+  const CellReader cells(sheet, *sheetColumns_, row);
   view_.SetAnimating(true);
   view_.SetEnabled(Control::cxelCBProject, false);
   view_.SetEnabled(Control::dbltvCategory, false);
@@ -564,7 +568,7 @@ TRowOutcome TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempte
   // sees this row's item, and the next row may start before this row's COMMIT has ended.
   const bool checkNext = inFlight_ && inFlight_->Used() && row < sheet.CurrentRegion().rows &&
                          transaction.KeepsWritesForCommit();
-  const std::string nextName = checkNext ? CellReader(sheet, row + 1).Text(ColName) : std::string();
+  const std::string nextName = checkNext ? CellReader(sheet, *sheetColumns_, row + 1).Text(ColName) : std::string();
   {
     const TWithStatement following(TWithStatement::Mode::Follow);
     // The CI-profile link's key, which its write needs, comes in the store's message.
@@ -604,7 +608,7 @@ void TFrmWizard::StoreFollowUps(const Worksheet& sheet, int row, const TItemCI& 
     WriteFollowUps(sheet, row, item.CIId(), std::nullopt);
     return;
   }
-  const CellReader cells(sheet, row);
+  const CellReader cells(sheet, *sheetColumns_, row);
   auto waiting = std::make_shared<TWaitingWrites>();
   if (!cells.Empty(ColCiProfile)) {
     const std::size_t before = rowAdditions_.size();
@@ -626,7 +630,7 @@ void TFrmWizard::StoreFollowUps(const Worksheet& sheet, int row, const TItemCI& 
 
 void TFrmWizard::WriteFollowUps(const Worksheet& sheet, int row, int itemId,
                                 const std::optional<std::pair<std::string, int>>& profile) {
-  const CellReader cells(sheet, row);
+  const CellReader cells(sheet, *sheetColumns_, row);
   const std::string itemIdText = std::to_string(itemId);
   std::string message;
   int code = 0;
@@ -637,10 +641,9 @@ void TFrmWizard::WriteFollowUps(const Worksheet& sheet, int row, int itemId,
   if (!cells.Empty(ColSupportType1)) {
     supports.AddSupportDocType1(cells.Integer(ColSupportType1), itemId, message, code);
   }
-  const int columnCount = sheet.CurrentRegion().columns;
-  for (int column = LastFixedColumn + 1; column <= columnCount; ++column) {
-    if (!cells.Empty(column)) {
-      SaveAdditionalValue(itemIdText, sheet.Text(1, column), cells.Text(column));
+  for (const int column : sheetColumns_->AdditionalColumns()) {
+    if (!cells.AdditionalEmpty(column)) {
+      SaveAdditionalValue(itemIdText, sheet.Text(1, column), cells.AdditionalText(column));
     }
   }
   view_.ProcessMessages();
@@ -671,12 +674,11 @@ void TFrmWizard::CommitRow(TRowTransaction& transaction, const Worksheet& sheet,
 // The follow-ups' conversions and lookups, with what they would add noted; their writes
 // are not sent.
 void TFrmWizard::PreviewFollowUps(const Worksheet& sheet, int row) {
-  const CellReader cells(sheet, row);
+  const CellReader cells(sheet, *sheetColumns_, row);
   if (!cells.Empty(ColSupportType2)) cells.Integer(ColSupportType2);
   if (!cells.Empty(ColSupportType1)) cells.Integer(ColSupportType1);
-  const int columnCount = sheet.CurrentRegion().columns;
-  for (int column = LastFixedColumn + 1; column <= columnCount; ++column) {
-    if (!cells.Empty(column)) NoteAdditionalValue(sheet.Text(1, column), cells.Text(column));
+  for (const int column : sheetColumns_->AdditionalColumns()) {
+    if (!cells.AdditionalEmpty(column)) NoteAdditionalValue(sheet.Text(1, column), cells.AdditionalText(column));
   }
   if (!cells.Empty(ColCiProfile)) ResolveCode(cells.Text(ColCiProfile), TCatalogueKind::CiProfile);
 }

@@ -12,70 +12,21 @@
 #include <string>
 #include <string_view>
 
+#include "workbook/ImportLayout.h"
 
 namespace quorvix {
 
 namespace {
 
-enum class Kind { Text, Name, Number, Whole, Date, Code, Method };
-
-struct TemplateColumn {
-  const char* header;
-  Kind kind;
-};
-
-// The fixed columns 1 to 38, in order. Additional fields go after them: a name in row 1
-// and one of the field types in row 2.
-constexpr std::array<TemplateColumn, 38> kColumns{{
-    {"Código de barras", Kind::Text},
-    {"RFID", Kind::Text},
-    {"Nombre", Kind::Name},
-    {"Estado actual", Kind::Code},
-    {"Estado programado", Kind::Code},
-    {"Modelo", Kind::Code},
-    {"Número de serie", Kind::Text},
-    {"Placa de activo", Kind::Text},
-    {"Precio", Kind::Number},
-    {"Descripción", Kind::Text},
-    {"Fabricante", Kind::Text},
-    {"Distribuidor", Kind::Text},
-    {"Unidad de medida", Kind::Code},
-    {"Tamaño", Kind::Text},
-    {"Responsable", Kind::Text},
-    {"Fecha de responsabilidad", Kind::Date},
-    {"Fecha de ingreso", Kind::Date},
-    {"Fecha de aceptación", Kind::Date},
-    {"Número de licencia", Kind::Text},
-    {"Vida útil", Kind::Whole},
-    {"Marca", Kind::Code},
-    {"Centro de costos", Kind::Text},
-    {"Id de agrupación", Kind::Whole},
-    {"Departamento", Kind::Code},
-    {"Número de departamento", Kind::Code},
-    {"País", Kind::Code},
-    {"Ciudad", Kind::Code},
-    {"Sede", Kind::Code},
-    {"Edificio", Kind::Code},
-    {"Piso", Kind::Code},
-    {"Compañía", Kind::Code},
-    {"Dirección", Kind::Text},
-    {"Perfil de CI", Kind::Code},
-    {"Soporte contable (documento 2)", Kind::Whole},
-    {"Soporte contable (documento 1)", Kind::Whole},
-    {"Método de depreciación", Kind::Method},
-    {"Valor residual", Kind::Number},
-    {"Vida útil (reemplaza la anterior)", Kind::Whole},
-}};
-
-const char* Note(Kind kind) {
+const char* Note(TCellKind kind) {
   switch (kind) {
-    case Kind::Name: return "Requerido: texto";
-    case Kind::Number: return "Número";
-    case Kind::Whole: return "Número entero";
-    case Kind::Date: return "Fecha";
-    case Kind::Code: return "Nombre (se crea si falta)";
-    case Kind::Method: return "Código 1 a 7";
-    case Kind::Text: break;
+    case TCellKind::Name: return "Requerido: texto";
+    case TCellKind::Number: return "Número";
+    case TCellKind::Whole: return "Número entero";
+    case TCellKind::Date: return "Fecha";
+    case TCellKind::Code: return "Nombre (se crea si falta)";
+    case TCellKind::Method: return "Código 1 a 7";
+    case TCellKind::Text: break;
   }
   return "Texto";
 }
@@ -109,10 +60,10 @@ public:
   lxw_worksheet* AddSheet(const char* name) {
     lxw_worksheet* sheet = workbook_add_worksheet(book_.get(), name);
     if (sheet == nullptr) Fail("no se puede añadir la hoja");
-    for (lxw_col_t column = 0; column < kColumns.size(); ++column) {
-      const TemplateColumn& c = kColumns[column];
+    for (lxw_col_t column = 0; column < ImportLayout().size(); ++column) {
+      const TLayoutColumn& c = ImportLayout()[column];
       Check(worksheet_set_column(sheet, column, column, std::max(WidthOf(c.header), WidthOf(Note(c.kind))),
-                                 c.kind == Kind::Date ? date_ : nullptr));
+                                 c.kind == TCellKind::Date ? date_ : nullptr));
       Check(worksheet_write_string(sheet, 0, column, c.header, bold_));
       Check(worksheet_write_string(sheet, 1, column, Note(c.kind), note_));
     }

@@ -635,5 +635,24 @@ TEST(ImportCommand, ServerStoppedMidRunThenStartedAgain) {
             "650");
 }
 
+// A sheet with a column deleted is refused before anything connects, by an import and
+// by --check alike, naming the column missing and the columns out of place.
+TEST(ImportCommand, ASheetWithAColumnDeletedIsRefusedBeforeConnecting) {
+  const FreshDatabase db;
+  const ToolFolder folder;
+  auto arguments = ConnectionArguments(folder, db);
+  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("deleted_column.xlsx"), "--project", "1",
+                                     "--category", "12"});
+  for (const auto& run : {arguments, std::vector<std::string>{"--check", "--workbook", WizardWorkbook("deleted_column.xlsx")}}) {
+    const auto result = RunImportTool(run, WithPassword(db.Settings().password));
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_THAT(result.err, HasSubstr("quorvix-import: --workbook: No se puede leer el libro"));
+    EXPECT_THAT(result.err, HasSubstr("la columna Número de serie está en F; se esperaba en G"));
+    EXPECT_THAT(result.err, HasSubstr("falta la columna Modelo"));
+    EXPECT_THAT(result.err, Not(HasSubstr("Conectando")));
+  }
+  EXPECT_EQ(db.Scalar("SELECT count(*) FROM ci_configuration_item"), "2");
+}
+
 }  // namespace
 }  // namespace quorvix::test

@@ -153,5 +153,35 @@ TEST_P(ImportRun, EveryColumnLandsWhereItBelongs) {
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, ImportRun, ::testing::Values("SQL", "ORACLE"));
 
+// Columns found by their headers: two pairs swapped in the sheet, headers with them, land
+// each in its own field; a sheet with a column deleted stores nothing and says which.
+TEST_P(ImportRun, ColumnsAreFoundByTheirHeaders) {
+  WizardHarness moved;
+  moved.Connect(GetParam(), "moved_columns.xlsx");
+  moved.Choose(1, 12);
+  moved.RunImport(false);
+  ASSERT_TRUE(moved.View().errors.empty()) << moved.View().errors.front();
+  EXPECT_EQ(moved.Db().Query("SELECT i.fl_str_serial, i.fl_str_assettag, b.code_additional, c.code_additional, "
+                             "v.fl_str_value FROM ci_configuration_item i "
+                             "JOIN ci_profile_item p ON p.fl_int_ci_id = i.fl_int_ci_id "
+                             "JOIN krx_catalog_code b ON b.code_value = i.fl_str_brand_id AND b.code_cata_id = "
+                             "(SELECT cata_id FROM krx_catalog WHERE cata_description = 'BRAND') "
+                             "JOIN krx_catalog_code c ON c.code_value = p.fl_str_city_id AND c.code_cata_id = "
+                             "(SELECT cata_id FROM krx_catalog WHERE cata_description = 'CITY') "
+                             "LEFT JOIN krx_additional_field_value v ON v.fl_int_item_id = i.fl_int_ci_id "
+                             "WHERE i.fl_str_name LIKE 'PORTATIL-90%' ORDER BY i.fl_str_name"),
+            (std::vector<std::vector<std::string>>{{"SN-900", "AT-900", "Dell", "Bogotá", "Gris"},
+                                                   {"SN-901", "AT-901", "Lenovo", "Medellín", ""}}));
+
+  WizardHarness deleted;
+  deleted.Connect(GetParam(), "deleted_column.xlsx");
+  deleted.Choose(1, 12);
+  deleted.RunImport(false);
+  ASSERT_EQ(deleted.View().errors.size(), 1u);
+  EXPECT_NE(deleted.View().errors[0].find("falta la columna Modelo"), std::string::npos) << deleted.View().errors[0];
+  EXPECT_EQ(deleted.Db().Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'PORTATIL-90%'"),
+            "0");
+}
+
 }  // namespace
 }  // namespace quorvix::test

@@ -137,6 +137,30 @@ def repeated_names():
     sheet_with(rows, ["Sistema operativo"], ["COMBO"]).save(os.path.join(OUT, "repeated_names.xlsx"))
 
 
+def moved_columns():
+    # The serial and the asset tag, the brand and the city, each pair swapped in the sheet
+    # with their headers: each value still belongs to its header.
+    def swapped(values):
+        values = list(values)
+        for a, b in ((7, 8), (21, 27)):
+            values[a - 1], values[b - 1] = values[b - 1], values[a - 1]
+        return values
+    rows = [row(c3="PORTATIL-900", c7="SN-900", c8="AT-900", c21="Dell", c27="Bogotá", c39="Gris"),
+            row(c3="PORTATIL-901", c7="SN-901", c8="AT-901", c21="Lenovo", c27="Medellín")]
+    book = sheet_with([swapped(r) for r in rows], ["Color"], ["TEXTO CORTO"])
+    sheet = book.active
+    for cell, header in zip(sheet[1], swapped(FIXED_HEADERS) + ["Color"]):
+        cell.value = header
+    book.save(os.path.join(OUT, "moved_columns.xlsx"))
+    # "Modelo" deleted from a filled sheet: every column after it one place to the left.
+    book = sheet_with([r[:5] + r[6:] for r in rows], ["Color"], ["TEXTO CORTO"])
+    sheet = book.active
+    for cell, header in zip(sheet[1], FIXED_HEADERS[:5] + FIXED_HEADERS[6:] + ["Color"]):
+        cell.value = header
+    sheet.delete_cols(sheet.max_column)
+    book.save(os.path.join(OUT, "deleted_column.xlsx"))
+
+
 def missing_cost_centre():
     # A cost centre the CMDB does not have, on every row.
     rows = [row(c3="PORTATIL-70%d" % i, c22="CC-900") for i in range(3)]
@@ -160,5 +184,6 @@ if __name__ == "__main__":
     refused()
     repeats()
     repeated_names()
+    moved_columns()
     text_dates()
     missing_cost_centre()
