@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -124,6 +125,9 @@ public:
   // and reads, but nothing is written; what would be is logged and counted.
   void SetPreview(bool preview) { previewRequested_ = preview; }
   bool PreviewRequested() const { return previewRequested_; }
+  // Whether a row with a cell that does not convert is set aside (not stored, its cell and
+  // reason logged and reported) and the run goes on, rather than the run ending there.
+  void SetSkipBadRows(bool skip) { skipBadRows_ = skip; }
   // The report the next run writes, instead of one beside the run log.
   void SetRowReport(std::shared_ptr<TRowReport> report) { nextReport_ = std::move(report); }
   // The last run's report, while there is one.
@@ -183,6 +187,7 @@ private:
                       const std::optional<std::pair<std::string, int>>& profile);
   // The row's COMMIT, with the follow-ups that waited for it.
   void CommitRow(TRowTransaction& transaction, const Worksheet& sheet, int row);
+  void SetRowAside(TRowTransaction& transaction, const std::string& line, std::exception_ptr& ended);
   // The report's lines of a row, held with its log lines.
   void ReportBegin(int sheetRow, const std::string& name);
   void ReportEnd(TRowOutcome outcome, std::optional<int> itemId = std::nullopt);
@@ -263,6 +268,7 @@ private:
   // (Cache()), held shared so this class needs no more than its name.
   std::shared_ptr<TRunCache> runCache_;
   bool previewRequested_ = false;
+  bool skipBadRows_ = false;
   // Set while a preview runs.
   std::shared_ptr<TPreview> preview_;
   std::shared_ptr<TRowReport> nextReport_;

@@ -61,8 +61,9 @@ constexpr std::pair<const char*, const char*> ExitStatuses[] = {
           "un proyecto o una categoría que no está en la lista, otra importación en curso, o ningún registro de la "
           "ejecución; nada se importó"},
     {"3", "no se pudo conectar a la base de datos"},
-    {"4", "la importación llegó al final, pero algunas filas no se guardaron: la base de datos las rechazó o "
-          "tuvieron un error propio; el registro de la ejecución las nombra"},
+    {"4", "la importación llegó al final, pero algunas filas no se guardaron: la base de datos las rechazó, "
+          "tuvieron un error propio o, con --skip-bad-rows, una celda con error; el registro de la ejecución las "
+          "nombra"},
     {"130", "detenida por SIGINT (Ctrl-C) después de la fila en curso; 143, por SIGTERM"},
 };
 
@@ -239,6 +240,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
           ->check(DateOrderName())
           ->type_name("ORDEN")
           ->group(import);
+  app.add_flag("--skip-bad-rows", options.skipBadRows,
+               "Una fila con una celda que no se convierte no se guarda, su celda y la razón van al registro, "
+               "y la importación sigue con las demás (sin esto, esa celda termina la importación)")
+      ->group(import);
   int connections = 0;
   auto* connectionsOption =
       app.add_option("--connections", connections,
@@ -318,6 +323,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
       return refuse("--date-order va solo con una importación o con --check.");
     }
     options.dateOrder = DateOrderFromCode(dateOrder);
+  }
+  if (options.skipBadRows && (check || listProjects || listCategoriesGiven || templateGiven || diagnose)) {
+    return refuse("--skip-bad-rows va solo con una importación o con --preview.");
   }
   if (connectionsOption->count() > 0) {
     if (check || listProjects || listCategoriesGiven || templateGiven || diagnose || options.preview) {

@@ -178,6 +178,7 @@ int RunWithDatabase(const Options& options) {
     }
   }
   wizard.Wizard().SetPreview(options.preview);
+  wizard.Wizard().SetSkipBadRows(options.skipBadRows);
   wizard.Wizard().SetRowReport(report);
 
   StopSignals signals;

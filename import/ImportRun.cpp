@@ -203,15 +203,11 @@ void TFrmWizard::RunImport() {
       // A preview's row has only read; nothing of it is kept either way.
       if (preview_) transaction->Rollback();
     } catch (const ListError& error) {
-      try {
-        // Undone here, not by the transaction's end, so that a rollback that fails ends
-        // the run.
-        transaction->Rollback();
-        Cache().Clear();
-        ++summary_.failedRows;
-        SaveError(runlog::Format(runlog::ListError, OneLine(error.what())));
-        ReportEnd(TRowOutcome::Failed);
-      } catch (...) {
+      SetRowAside(*transaction, runlog::Format(runlog::ListError, OneLine(error.what())), ended);
+    } catch (const ConversionError& error) {
+      if (skipBadRows_) {
+        SetRowAside(*transaction, runlog::Format(runlog::RowSetAside, error.what(), row - 2), ended);
+      } else {
         ended = std::current_exception();
       }
     } catch (...) {
@@ -311,6 +307,22 @@ void TFrmWizard::RunImport() {
   }
   inFlight_->Close();
   EndRun();
+}
+
+// A row that failed by itself (a list error; with skipBadRows_, a cell that does not
+// convert) leaves nothing: its writes are undone, with the codes and statuses it added,
+// and the run goes on with the next row. A rollback that fails ends the run.
+void TFrmWizard::SetRowAside(TRowTransaction& transaction, const std::string& line, std::exception_ptr& ended) {
+  try {
+    // Undone here, not by the transaction's end, so that a rollback that fails ends the run.
+    transaction.Rollback();
+    Cache().Clear();
+    ++summary_.failedRows;
+    SaveError(line);
+    ReportEnd(TRowOutcome::Failed);
+  } catch (...) {
+    ended = std::current_exception();
+  }
 }
 
 void TFrmWizard::ReportBegin(int sheetRow, const std::string& name) {

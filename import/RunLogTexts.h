@@ -20,6 +20,7 @@ inline constexpr const char* Stored = "El CI : %s fue guardado. Registro %d";
 inline constexpr const char* FewerConnections =
     "Se pidieron %d conexiones y la base de datos dio %d (%s); la importación sigue con %d";
 inline constexpr const char* ListError = "Error %s";
+inline constexpr const char* RowSetAside = "%s. El registro %d no se guardó; la importación sigue con las demás filas";
 
 // Texts of this program's own choices, in the same style.
 inline constexpr const char* FieldMissing =

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <libpq-fe.h>
 #include <pwd.h>
 
@@ -357,6 +359,32 @@ TEST(ImportCommand, EndedByAConversionError) {
   EXPECT_EQ(ReadRunLog(folder.Logs() / "Quorvix.log").back(),
             "Proceso interrumpido en el registro 2: Fila 4, columna I: el valor \"mil pesos\" no es un número");
   EXPECT_EQ(db.Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'PORTATIL-2%'"), "1");
+}
+
+// With --skip-bad-rows the row with the bad cell is set aside, named in the log and the
+// report, and the rows after it are stored; status 4.
+TEST(ImportCommand, ABadRowSetAsideAndTheRestStored) {
+  const FreshDatabase db;
+  const ToolFolder folder;
+  auto arguments = ConnectionArguments(folder, db);
+  const auto report = folder.Path() / "informe.csv";
+  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("conversion_error.xlsx"), "--project", "1",
+                                     "--category", "12", "--skip-bad-rows", "--report", report.string()});
+  const auto result = RunImportTool(arguments, WithPassword(db.Settings().password));
+  EXPECT_EQ(result.status, 4) << result.err;
+  EXPECT_EQ(SummaryFigure(result.out, "CI guardados"), "2");
+  EXPECT_EQ(SummaryFigure(result.out, "Filas con error"), "1");
+  const auto log = ReadRunLog(folder.Logs() / "Quorvix.log");
+  EXPECT_NE(std::find(log.begin(), log.end(),
+                      "Fila 4, columna I: el valor \"mil pesos\" no es un número. El registro 2 no se guardó; la "
+                      "importación sigue con las demás filas"),
+            log.end())
+      << ::testing::PrintToString(log);
+  EXPECT_EQ(log.back(), "Proceso finalizado");
+  EXPECT_EQ(db.Scalar("SELECT string_agg(fl_str_name, ',' ORDER BY fl_str_name) FROM ci_configuration_item "
+                      "WHERE fl_str_name LIKE 'PORTATIL-2%'"),
+            "PORTATIL-200,PORTATIL-202");
+  EXPECT_THAT(ReadFile(report), HasSubstr("mil pesos"));
 }
 
 struct TerminalWidth {

@@ -60,6 +60,7 @@ struct ImportCase {
   std::vector<std::string> setUp;  // statements run on the database first
   int stopAtStored = 0;            // Cancelar (and yes) once this many rows are stored
   bool supportFails = false;
+  bool skipBadRows = false;
 };
 
 Outcome RunImport(const ImportCase& run) {
@@ -73,6 +74,7 @@ Outcome RunImport(const ImportCase& run) {
         "BEGIN RAISE EXCEPTION 'soporte no disponible'; END $$");
   }
   h.UseConnections(run.connections);
+  h.Wizard().SetSkipBadRows(run.skipBadRows);
   h.Connect(run.engine, run.workbook);
   h.Choose(1, 12);
   auto& view = h.View();
@@ -191,6 +193,16 @@ TEST_P(RowsInFlight, ARowWhoseCommitFailsInFlightIsMadeAgain) {
   EXPECT_EQ(two.errors, 1);
   EXPECT_NE(two.log.back().find("enlace rechazado"), std::string::npos) << two.log.back();
   EXPECT_EQ(two.summary.stored, 1);
+}
+
+// Rows with a bad cell set aside among rows in flight.
+TEST_P(RowsInFlight, ABadRowSetAsideAmongRowsInFlightEndsAsBefore) {
+  for (const char* workbook : {"conversion_error.xlsx", "full.xlsx"}) {
+    SCOPED_TRACE(workbook);
+    ImportCase skip(GetParam(), workbook);
+    skip.skipBadRows = true;
+    ExpectSameOnTwoConnections(skip);
+  }
 }
 
 // A store that fails, and a row that is refused, in the middle of rows in flight.
