@@ -17,6 +17,7 @@
 #include "app/WizardView.h"
 #include "workbook/DateOrder.h"
 #include "workbook/ImportLayout.h"
+#include "workbook/RejectedRowsWriter.h"
 
 namespace quorvix {
 
@@ -128,6 +129,10 @@ public:
   // Whether a row with a cell that does not convert is set aside (not stored, its cell and
   // reason logged and reported) and the run goes on, rather than the run ending there.
   void SetSkipBadRows(bool skip) { skipBadRows_ = skip; }
+  // Where the next runs write the rows they did not store for a reason the user can fix
+  // (a bad cell, refused by the database, failed), ready to correct and import again;
+  // none writes no such workbook.
+  void SetRejectedRowsFile(std::optional<std::filesystem::path> file) { rejectedFile_ = std::move(file); }
   // The report the next run writes, instead of one beside the run log.
   void SetRowReport(std::shared_ptr<TRowReport> report) { nextReport_ = std::move(report); }
   // The last run's report, while there is one.
@@ -188,6 +193,12 @@ private:
   // The row's COMMIT, with the follow-ups that waited for it.
   void CommitRow(TRowTransaction& transaction, const Worksheet& sheet, int row);
   void SetRowAside(TRowTransaction& transaction, const std::string& line, std::exception_ptr& ended);
+  // The rows from the sheet row given on are no longer set aside: they are made again, or
+  // were never read.
+  void ForgetRejectedFrom(int sheetRow);
+  // The workbook of the rows set aside, when one is asked for; a failure to write it is
+  // told in the log.
+  void WriteRejected();
   // The report's lines of a row, held with its log lines.
   void ReportBegin(int sheetRow, const std::string& name);
   void ReportEnd(TRowOutcome outcome, std::optional<int> itemId = std::nullopt);
@@ -269,6 +280,9 @@ private:
   std::shared_ptr<TRunCache> runCache_;
   bool previewRequested_ = false;
   bool skipBadRows_ = false;
+  std::optional<std::filesystem::path> rejectedFile_;
+  // The rows the run in hand did not store for a reason the user can fix, in sheet order.
+  std::vector<TRejectedRow> rejected_;
   // Set while a preview runs.
   std::shared_ptr<TPreview> preview_;
   std::shared_ptr<TRowReport> nextReport_;

@@ -244,6 +244,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
                "Una fila con una celda que no se convierte no se guarda, su celda y la razón van al registro, "
                "y la importación sigue con las demás (sin esto, esa celda termina la importación)")
       ->group(import);
+  auto* rejectedOption =
+      app.add_option("--rejected", options.rejectedFile,
+                     "Escribe un libro .xlsx con las filas que no se guardaron por algo que se puede corregir (una "
+                     "celda con error, rechazadas por la base de datos, con error): las dos filas de encabezado, "
+                     "sus celdas y el motivo en una última columna, listo para corregir e importar de nuevo")
+          ->type_name("ARCHIVO.xlsx")
+          ->group(import);
   int connections = 0;
   auto* connectionsOption =
       app.add_option("--connections", connections,
@@ -326,6 +333,12 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
   }
   if (options.skipBadRows && (check || listProjects || listCategoriesGiven || templateGiven || diagnose)) {
     return refuse("--skip-bad-rows va solo con una importación o con --preview.");
+  }
+  if (rejectedOption->count() > 0) {
+    if (check || listProjects || listCategoriesGiven || templateGiven || diagnose) {
+      return refuse("--rejected va solo con una importación o con --preview.");
+    }
+    if (TrimControls(options.rejectedFile->string()).empty()) return refuse("--rejected está en blanco.");
   }
   if (connectionsOption->count() > 0) {
     if (check || listProjects || listCategoriesGiven || templateGiven || diagnose || options.preview) {

@@ -118,6 +118,13 @@ int RunWithDatabase(const Options& options) {
     const Workbook book = Workbook::Open(options.workbook, TextForms());
     TColumnMap::Of(book.ActiveSheet(), options.workbook);
   }
+  if (import && options.rejectedFile) {
+    const auto folder = std::filesystem::absolute(*options.rejectedFile).parent_path();
+    if (!std::filesystem::is_directory(folder) || ::access(folder.c_str(), W_OK) != 0) {
+      std::cerr << "quorvix-import: --rejected: no se puede escribir en la carpeta " << folder.string() << ".\n";
+      return ExitBadArguments;
+    }
+  }
   if (import && options.reportFile) {
     try {
       TRowReport::CheckCreatable(*options.reportFile);
@@ -179,6 +186,7 @@ int RunWithDatabase(const Options& options) {
   }
   wizard.Wizard().SetPreview(options.preview);
   wizard.Wizard().SetSkipBadRows(options.skipBadRows);
+  wizard.Wizard().SetRejectedRowsFile(options.rejectedFile);
   wizard.Wizard().SetRowReport(report);
 
   StopSignals signals;

@@ -125,6 +125,7 @@ void TFrmWizard::ImportarDatosExcel() {
 void TFrmWizard::RunImport() {
   summary_ = {};
   sheetColumns_.reset();
+  rejected_.clear();
   currentRecord_ = 0;
   stopAsked_ = false;
   preview_ = previewRequested_ ? std::make_shared<TPreview>(summary_) : nullptr;
@@ -221,6 +222,7 @@ void TFrmWizard::RunImport() {
         transaction.reset();
         held_.reset();
         nextNameTaken_.reset();
+        ForgetRejectedFrom(before.madeAgain ? before.sheetRow : row);
         if (before.madeAgain) {
           // Made again one statement after another, this row after it.
           summary_ = before.summaryBefore;
@@ -245,6 +247,7 @@ void TFrmWizard::RunImport() {
         transaction.reset();
         held_.reset();
         nextNameTaken_.reset();
+        ForgetRejectedFrom(row);
         summary_ = summaryBefore;
         ++summary_.stored;
         inFlight_->Close();
@@ -320,8 +323,22 @@ void TFrmWizard::SetRowAside(TRowTransaction& transaction, const std::string& li
     ++summary_.failedRows;
     SaveError(line);
     ReportEnd(TRowOutcome::Failed);
+    rejected_.push_back({currentRecord_ + 2, line});
   } catch (...) {
     ended = std::current_exception();
+  }
+}
+
+void TFrmWizard::ForgetRejectedFrom(int sheetRow) {
+  std::erase_if(rejected_, [sheetRow](const TRejectedRow& row) { return row.sheetRow >= sheetRow; });
+}
+
+void TFrmWizard::WriteRejected() {
+  if (!rejectedFile_ || !ExcelApp) return;
+  try {
+    WriteRejectedRows(*rejectedFile_, ExcelApp->ActiveSheet(), rejected_);
+  } catch (const std::runtime_error& error) {
+    SaveError(error.what());
   }
 }
 
@@ -386,6 +403,7 @@ void TFrmWizard::LandRowInFlight() {
 // after a run an error ended.
 void TFrmWizard::StopRun(int handledRows, int dataRows) {
   ReleaseImportLock();
+  WriteRejected();
   if (!closed_) {
     SaveError(runlog::Format(runlog::StoppedByUser, handledRows, dataRows));
   } else if (stopSignal_.empty()) {
@@ -434,6 +452,7 @@ void TFrmWizard::NoteAdded(const std::string& kind, const std::string& name) {
 
 void TFrmWizard::EndRun() {
   ReleaseImportLock();
+  WriteRejected();
   SaveError(runlog::Finished);
   // The log is whole on disk while the outcome is shown ("Abrir registro" reads it).
   WriteOutLog();
@@ -515,6 +534,9 @@ void TFrmWizard::ReleaseImportLock() {
 void TFrmWizard::ReleaseAfterError(const std::exception& error) {
   ReleaseImportLock();
   if (currentRecord_ > 0) {
+    // The row that ended the run is one to correct, whatever ended it.
+    rejected_.push_back({currentRecord_ + 2, OneLine(error.what())});
+    WriteRejected();
     SaveError(runlog::Format(runlog::Interrupted, currentRecord_, OneLine(error.what())));
   } else {
     SaveError(runlog::Format(runlog::InterruptedAtStart, OneLine(error.what())));
@@ -603,7 +625,9 @@ TRowOutcome TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempte
     return TRowOutcome::AlreadyThere;
   }
   ++summary_.refused;
-  SaveError(runlog::Format(runlog::Refused, name, OneLine(message), row - 2));
+  const std::string refusal = runlog::Format(runlog::Refused, name, OneLine(message), row - 2);
+  SaveError(refusal);
+  rejected_.push_back({row, refusal});
   return TRowOutcome::Refused;
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "Tools/CellAddress.h"
+#include "workbook/RejectedRowsWriter.h"
 
 namespace quorvix {
 
@@ -142,6 +143,8 @@ TColumnMap TColumnMap::Of(const Worksheet& sheet, const std::filesystem::path& f
     if (map.columns_[index] <= columns) fixed[static_cast<std::size_t>(map.columns_[index])] = true;
   }
   for (int column = 1; column <= columns; ++column) {
+    // The reason a workbook of rows set aside gives each row is no field.
+    if (sheet.Text(1, column) == ReasonHeader) continue;
     if (!fixed[static_cast<std::size_t>(column)] && (map.byHeaders_ || column > FixedColumnCount)) {
       map.additional_.push_back(column);
     }

@@ -36,7 +36,8 @@ std::string HeaderKey(const std::string& header);
 // columns with other headers; a sheet whose row 1 names none of them, or names some in
 // their places and nothing out of place, is read by position as the layout says. A sheet
 // that names some out of place, or one twice, is refused (ColumnLayoutError), each
-// missing, moved or doubled column named.
+// missing, moved or doubled column named. The reason column of a workbook of rows set
+// aside (ReasonHeader) is no additional field.
 class TColumnMap {
 public:
   static TColumnMap Of(const Worksheet& sheet, const std::filesystem::path& file);

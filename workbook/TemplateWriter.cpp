@@ -3,16 +3,11 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <array>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "workbook/ImportLayout.h"
+#include "workbook/XlsxBook.h"
 
 namespace quorvix {
 
@@ -38,28 +33,19 @@ double WidthOf(std::string_view text) {
   return static_cast<double>(characters) + 2;
 }
 
-struct WorkbookFree {
-  void operator()(lxw_workbook* workbook) const { lxw_workbook_free(workbook); }
-};
-
 class TemplateBook {
 public:
-  explicit TemplateBook(const std::filesystem::path& file) : file_(file) {
-    // Asked first, so that the answer is the system's own reason.
-    if (!std::ofstream(file, std::ios::binary | std::ios::app)) Fail(std::strerror(errno));
-    book_.reset(workbook_new(file.c_str()));
-    if (!book_) Fail("no se puede crear el libro");
-    bold_ = workbook_add_format(book_.get());
+  explicit TemplateBook(const std::filesystem::path& file) : book_(file, "la plantilla") {
+    bold_ = workbook_add_format(book_.Get());
     format_set_bold(bold_);
-    note_ = workbook_add_format(book_.get());
+    note_ = workbook_add_format(book_.Get());
     format_set_italic(note_);
-    date_ = workbook_add_format(book_.get());
+    date_ = workbook_add_format(book_.Get());
     format_set_num_format(date_, "dd/mm/yyyy");
   }
 
   lxw_worksheet* AddSheet(const char* name) {
-    lxw_worksheet* sheet = workbook_add_worksheet(book_.get(), name);
-    if (sheet == nullptr) Fail("no se puede añadir la hoja");
+    lxw_worksheet* sheet = book_.AddSheet(name);
     for (lxw_col_t column = 0; column < ImportLayout().size(); ++column) {
       const TLayoutColumn& c = ImportLayout()[column];
       Check(worksheet_set_column(sheet, column, column, std::max(WidthOf(c.header), WidthOf(Note(c.kind))),
@@ -72,23 +58,11 @@ public:
   }
 
   lxw_format* Date() const { return date_; }
-
-  void Check(lxw_error error) const {
-    if (error != LXW_NO_ERROR) Fail(lxw_strerror(error));
-  }
-
-  void Close() {
-    const lxw_error error = workbook_close(book_.release());
-    if (error != LXW_NO_ERROR) Fail(lxw_strerror(error));
-  }
+  void Check(lxw_error error) const { book_.Check(error); }
+  void Close() { book_.Close(); }
 
 private:
-  [[noreturn]] void Fail(const std::string& why) const {
-    throw std::runtime_error("No se puede escribir la plantilla \"" + file_.string() + "\": " + why);
-  }
-
-  std::filesystem::path file_;
-  std::unique_ptr<lxw_workbook, WorkbookFree> book_;
+  TXlsxBook book_;
   lxw_format* bold_ = nullptr;
   lxw_format* note_ = nullptr;
   lxw_format* date_ = nullptr;

@@ -368,8 +368,10 @@ TEST(ImportCommand, ABadRowSetAsideAndTheRestStored) {
   const ToolFolder folder;
   auto arguments = ConnectionArguments(folder, db);
   const auto report = folder.Path() / "informe.csv";
+  const auto rejected = folder.Path() / "por_corregir.xlsx";
   arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("conversion_error.xlsx"), "--project", "1",
-                                     "--category", "12", "--skip-bad-rows", "--report", report.string()});
+                                     "--category", "12", "--skip-bad-rows", "--report", report.string(),
+                                     "--rejected", rejected.string()});
   const auto result = RunImportTool(arguments, WithPassword(db.Settings().password));
   EXPECT_EQ(result.status, 4) << result.err;
   EXPECT_EQ(SummaryFigure(result.out, "CI guardados"), "2");
@@ -385,6 +387,8 @@ TEST(ImportCommand, ABadRowSetAsideAndTheRestStored) {
                       "WHERE fl_str_name LIKE 'PORTATIL-2%'"),
             "PORTATIL-200,PORTATIL-202");
   EXPECT_THAT(ReadFile(report), HasSubstr("mil pesos"));
+  // The row set aside, in a workbook to correct (its cells are checked by the wizard's tests).
+  EXPECT_TRUE(fs::is_regular_file(rejected));
 }
 
 struct TerminalWidth {

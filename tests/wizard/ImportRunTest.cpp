@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "WizardHarness.h"
+#include "workbook/Workbook.h"
 #include "support/ScopedLocale.h"
 
 namespace quorvix::test {
@@ -181,6 +182,41 @@ TEST_P(ImportRun, ColumnsAreFoundByTheirHeaders) {
   EXPECT_NE(deleted.View().errors[0].find("falta la columna Modelo"), std::string::npos) << deleted.View().errors[0];
   EXPECT_EQ(deleted.Db().Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'PORTATIL-90%'"),
             "0");
+}
+
+// The rows not stored for a reason the user can fix go to a workbook of their own: the
+// sheet's two header rows, each row's cells and its reason; imported again, the reason is
+// no field.
+TEST_P(ImportRun, RowsSetAsideAreWrittenToCorrect) {
+  WizardHarness h;
+  const auto rejected = h.LogFolder().parent_path() / "por_corregir.xlsx";
+  h.Wizard().SetSkipBadRows(true);
+  h.Wizard().SetRejectedRowsFile(rejected);
+  h.Connect(GetParam(), "conversion_error.xlsx");
+  h.Choose(1, 12);
+  h.RunImport(false);
+  ASSERT_TRUE(h.View().errors.empty()) << h.View().errors.front();
+  EXPECT_EQ(h.Wizard().Summary().stored, 2);
+
+  const Workbook book = Workbook::Open(rejected, TextForms());
+  const Worksheet& sheet = book.ActiveSheet();
+  const int reason = sheet.CurrentRegion().columns;
+  EXPECT_EQ(sheet.CurrentRegion().rows, 3);
+  EXPECT_EQ(sheet.Text(1, 3), "Nombre");
+  EXPECT_EQ(sheet.Text(1, reason), ReasonHeader);
+  EXPECT_EQ(sheet.Text(3, 3), "PORTATIL-201");
+  EXPECT_EQ(sheet.Text(3, 9), "mil pesos");
+  EXPECT_NE(sheet.Text(3, reason).find("columna I: el valor \"mil pesos\" no es un número"), std::string::npos)
+      << sheet.Text(3, reason);
+
+  // Imported as it is, the bad cell ends the run there, and no field is made of the reason.
+  WizardHarness again;
+  again.Connect(GetParam(), rejected.string());
+  again.Choose(1, 12);
+  again.RunImport(false);
+  ASSERT_EQ(again.View().errors.size(), 1u);
+  EXPECT_NE(again.View().errors[0].find("mil pesos"), std::string::npos) << again.View().errors[0];
+  EXPECT_EQ(again.Db().Scalar("SELECT count(*) FROM krx_additional_field WHERE fl_str_name LIKE 'Motivo%'"), "0");
 }
 
 }  // namespace
