@@ -29,6 +29,7 @@ struct TWaitingWrites;
 class TRowsInFlight;
 class TRunCache;
 class TStatusApp;
+struct TRoundTripSavings;
 class Workbook;
 class Worksheet;
 
@@ -183,6 +184,10 @@ private:
   // What the log holds, on disk now; a log that cannot be written is let be.
   void WriteOutLog();
   void RunImport();
+  void ImportRows(const Worksheet& sheet, const TRoundTripSavings& savings);
+  std::optional<TRowOutcome> ReadRow(const Worksheet& sheet, int row, int& attempted, TRowTransaction& transaction,
+                                     std::exception_ptr& ended);
+  void KeepRow(TRowTransaction& transaction, const Worksheet& sheet, int row);
   // How the row ended; the row's writes go into the transaction.
   TRowOutcome ImportRow(const Worksheet& sheet, int row, int& attempted, TRowTransaction& transaction);
   void StoreFollowUps(const Worksheet& sheet, int row, const TItemCI& item, TRowTransaction& transaction);

@@ -142,11 +142,9 @@ void TFrmWizard::RunImport() {
   const Worksheet& sheet = ExcelApp->ActiveSheet();
   // A sheet whose columns cannot be placed is refused before anything is written.
   sheetColumns_ = TColumnMap::Of(sheet, TrimControls(view_.GetText(Control::btEditFileName)));
-  const int rowCount = sheet.CurrentRegion().rows;
-  const int dataRows = std::max(rowCount - 2, 0);
+  const int dataRows = std::max(sheet.CurrentRegion().rows - 2, 0);
   view_.SetProgressMax(dataRows);
 
-  int attempted = 0;
   SaveError(runlog::Started);
   if (preview_) SaveError(runlog::PreviewStarted);
   SaveError(runlog::Format(runlog::DateOrderUsed, std::string(DateOrderWords(forms.order)),
@@ -167,7 +165,13 @@ void TFrmWizard::RunImport() {
     }
   }
   FieldDefinitions = TCatalogueTypeCase::Instance().GetFields(ProjectId, TableName, CategoryId);
+  ImportRows(sheet, savings);
+}
 
+void TFrmWizard::ImportRows(const Worksheet& sheet, const TRoundTripSavings& savings) {
+  const int rowCount = sheet.CurrentRegion().rows;
+  const int dataRows = std::max(rowCount - 2, 0);
+  int attempted = 0;
   const int connections = preview_ ? 1 : ConnectionsForImport(environment_.settingsFolder, environment_.connections);
   const std::string engine = view_.GetText(Control::dxPickEditEngine);
   inFlight_ = std::make_shared<TRowsInFlight>();
@@ -197,23 +201,8 @@ void TFrmWizard::RunImport() {
     // The row is stored whole or not at all; an error that ends the run rolls it back
     // on its way out.
     auto transaction = std::make_unique<TRowTransaction>(savings.rowTransactions);
-    std::optional<TRowOutcome> outcome;
     std::exception_ptr ended;
-    try {
-      outcome = ImportRow(sheet, row, attempted, *transaction);
-      // A preview's row has only read; nothing of it is kept either way.
-      if (preview_) transaction->Rollback();
-    } catch (const ListError& error) {
-      SetRowAside(*transaction, runlog::Format(runlog::ListError, OneLine(error.what())), ended);
-    } catch (const ConversionError& error) {
-      if (skipBadRows_) {
-        SetRowAside(*transaction, runlog::Format(runlog::RowSetAside, error.what(), row - 2), ended);
-      } else {
-        ended = std::current_exception();
-      }
-    } catch (...) {
-      ended = std::current_exception();
-    }
+    const std::optional<TRowOutcome> outcome = ReadRow(sheet, row, attempted, *transaction, ended);
 
     if (rowInFlight) {
       // The row before, in flight, ends first: this row stands only on what it left.
@@ -274,21 +263,7 @@ void TFrmWizard::RunImport() {
         held_.reset();
         continue;
       }
-      try {
-        if (!preview_) {
-          if (!inFlight_->Used() && row < rowCount && transaction->KeepsWritesForCommit()) {
-            // The next row's name check goes with this row's COMMIT; its answer waits for it.
-            const TWithStatement asking(TWithStatement::Mode::Ask);
-            TConfigurationItemCatalogue::Instance().ExistsByName(-1, CellReader(sheet, *sheetColumns_, row + 1).Text(ColName), 1);
-          }
-          CommitRow(*transaction, sheet, row);
-          summary_.added.insert(summary_.added.end(), rowAdditions_.begin(), rowAdditions_.end());
-        }
-      } catch (...) {
-        ++summary_.failedRows;
-        WriteHeld();
-        throw;
-      }
+      if (!preview_) KeepRow(*transaction, sheet, row);
       if (*outcome == TRowOutcome::Stored || *outcome == TRowOutcome::WouldStore) ++summary_.stored;
       FinishRow(*outcome, row - 2, currentItemName_, storedItemId_);
       if (reconnectDue) {
@@ -339,6 +314,49 @@ void TFrmWizard::WriteRejected() {
     WriteRejectedRows(*rejectedFile_, ExcelApp->ActiveSheet(), rejected_);
   } catch (const std::runtime_error& error) {
     SaveError(error.what());
+  }
+}
+
+// The row read and stored up to its COMMIT: its outcome, or none when it was set aside,
+// or ended the run (ended then holds the error, to be raised once the row in flight, if
+// any, has ended).
+std::optional<TRowOutcome> TFrmWizard::ReadRow(const Worksheet& sheet, int row, int& attempted,
+                                               TRowTransaction& transaction, std::exception_ptr& ended) {
+  try {
+    const TRowOutcome outcome = ImportRow(sheet, row, attempted, transaction);
+    // A preview's row has only read; nothing of it is kept either way.
+    if (preview_) transaction.Rollback();
+    return outcome;
+  } catch (const ListError& error) {
+    SetRowAside(transaction, runlog::Format(runlog::ListError, OneLine(error.what())), ended);
+  } catch (const ConversionError& error) {
+    if (skipBadRows_) {
+      SetRowAside(transaction, runlog::Format(runlog::RowSetAside, error.what(), row - 2), ended);
+    } else {
+      ended = std::current_exception();
+    }
+  } catch (...) {
+    ended = std::current_exception();
+  }
+  return std::nullopt;
+}
+
+// The row's COMMIT on its own connection, the next row's name check with it; an error
+// there ends the run, the row one that failed.
+void TFrmWizard::KeepRow(TRowTransaction& transaction, const Worksheet& sheet, int row) {
+  try {
+    if (!inFlight_->Used() && row < sheet.CurrentRegion().rows && transaction.KeepsWritesForCommit()) {
+      // The next row's name check goes with this row's COMMIT; its answer waits for it.
+      const TWithStatement asking(TWithStatement::Mode::Ask);
+      TConfigurationItemCatalogue::Instance().ExistsByName(-1, CellReader(sheet, *sheetColumns_, row + 1).Text(ColName),
+                                                           1);
+    }
+    CommitRow(transaction, sheet, row);
+    summary_.added.insert(summary_.added.end(), rowAdditions_.begin(), rowAdditions_.end());
+  } catch (...) {
+    ++summary_.failedRows;
+    WriteHeld();
+    throw;
   }
 }
 
