@@ -96,7 +96,8 @@ std::string UsageLine(Mode mode) {
       return "Uso: quorvix-import " + connection +
              " --workbook LIBRO --project PROYECTO --category CATEGORIA [OPCIONES]";
     case Mode::Check: return "Uso: quorvix-import --check --workbook LIBRO";
-    case Mode::Template: return "Uso: quorvix-import --template LIBRO.xlsx";
+    case Mode::Template:
+      return "Uso: quorvix-import --template LIBRO.xlsx [" + connection + " --project PROYECTO --category CATEGORIA]";
     case Mode::ListProjects: return "Uso: quorvix-import --list-projects " + connection + " [OPCIONES]";
     case Mode::ListCategories: return "Uso: quorvix-import --list-categories PROYECTO " + connection + " [OPCIONES]";
     case Mode::Diagnose: return "Uso: quorvix-import --diagnose " + connection + " [OPCIONES]";
@@ -284,7 +285,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
   std::string templateFile;
   auto* templateOption = app.add_option("--template", templateFile,
                                         "Escribe un libro .xlsx en blanco con las columnas de la importación y una "
-                                        "hoja de ejemplo; no se conecta a la base de datos")
+                                        "hoja de ejemplo; no se conecta a la base de datos. Con las opciones de "
+                                        "conexión, --project y --category, añade la hoja Valores con los nombres "
+                                        "de la CMDB y una lista desplegable en cada columna que los usa")
                              ->type_name("LIBRO")
                              ->group(other);
   app.add_flag("--overwrite", options.overwrite, "Con --template, reemplaza el libro si ya existe")->group(other);
@@ -354,7 +357,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
     options.mode = Mode::Template;
     options.workbook = templateFile;
     if (TrimControls(templateFile).empty()) return refuse("--template está en blanco.");
-    return std::nullopt;
+    // With a connection's options it also lists the CMDB's names, for a project and a
+    // category; without them it is the blank layout.
+    options.templateValues = user->count() > 0 || server->count() > 0;
+    if (!options.templateValues) return std::nullopt;
   }
   if (check) {
     options.mode = Mode::Check;
@@ -376,7 +382,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
   if (options.mode == Mode::Import || options.mode == Mode::Check) {
     needed.push_back({"--workbook", workbook, &options.workbook});
   }
-  if (options.mode == Mode::Import) {
+  if (options.mode == Mode::Import || options.mode == Mode::Template) {
     needed.push_back(options.projectById ? Needed{"--project-id", projectIdOption, &options.project}
                                          : Needed{"--project", project, &options.project});
     needed.push_back(options.categoryById ? Needed{"--category-id", categoryIdOption, &options.category}

@@ -45,6 +45,7 @@ struct Options {
   bool preview = false;  // the import's steps and reads, no write
   bool skipBadRows = false;  // a row with a cell that does not convert is set aside, the run goes on
   std::optional<std::filesystem::path> rejectedFile;  // the rows not stored, to correct and import again
+  bool templateValues = false;  // the template lists the CMDB's names (connection options given)
   std::optional<std::filesystem::path> reportFile;  // the per-row CSV report
   std::optional<DateOrder> dateOrder;  // how text dates are read, over the settings and the locale
   std::optional<int> connections;      // the connections an import stores its rows on, over the settings

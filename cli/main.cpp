@@ -21,6 +21,7 @@
 #include "cli/RunSummary.h"
 #include "cli/SheetCheck.h"
 #include "cli/StopSignals.h"
+#include "import/TemplateValues.h"
 #include "workbook/ImportForms.h"
 #include "workbook/ImportLayout.h"
 #include "workbook/TemplateWriter.h"
@@ -58,22 +59,27 @@ int RunCheck(const Options& options) {
   return count == 0 ? ExitDone : ExitRunError;
 }
 
-int RunTemplate(const Options& options) {
-  // A filled workbook of the same name would be lost: the window asks, the command line
-  // wants to be told.
+// A filled workbook of the same name would be lost: the window asks, the command line
+// wants to be told.
+std::optional<int> TemplateRefused(const Options& options) {
   std::error_code unknown;
-  if (!options.overwrite && std::filesystem::exists(std::filesystem::symlink_status(options.workbook, unknown))) {
-    std::cerr << "quorvix-import: --template: " << options.workbook
-              << " ya existe; para reemplazarlo agregue --overwrite.\n";
-    return ExitBadArguments;
+  if (options.overwrite || !std::filesystem::exists(std::filesystem::symlink_status(options.workbook, unknown))) {
+    return std::nullopt;
   }
+  std::cerr << "quorvix-import: --template: " << options.workbook << " ya existe; para reemplazarlo agregue --overwrite.\n";
+  return ExitBadArguments;
+}
+
+int RunTemplate(const Options& options, const TTemplateValues& values = {}) {
+  if (auto refused = TemplateRefused(options)) return *refused;
   try {
-    WriteTemplate(options.workbook);
+    WriteTemplate(options.workbook, values);
   } catch (const std::runtime_error& error) {
     std::cerr << "quorvix-import: --template: " << error.what() << ".\n";
     return ExitBadArguments;
   }
   std::cout << "Plantilla escrita en " << options.workbook
+            << (values.empty() ? "" : ", con los nombres de la CMDB en la hoja Valores")
             << ": llene la hoja Dispositivos desde la fila 3 y guárdela con esa hoja a la vista.\n";
   return ExitDone;
 }
@@ -110,6 +116,9 @@ int ReportRefused(const TReportError& error) {
 
 int RunWithDatabase(const Options& options) {
   const bool import = options.mode == Mode::Import;
+  if (options.mode == Mode::Template) {
+    if (auto refused = TemplateRefused(options)) return *refused;
+  }
   // The wizard reads the workbook when the run begins, as the window does. One that is no
   // workbook is refused before anything connects, as --check refuses it.
   if (import) {
@@ -176,6 +185,10 @@ int RunWithDatabase(const Options& options) {
     return ExitDone;
   }
   if (int status = wizard.ChooseCategory(options)) return status;
+  if (options.mode == Mode::Template) {
+    return RunTemplate(options, ReadTemplateValues(wizard.Wizard().GetProjectId(),
+                                                   wizard.Wizard().Categories()->FieldByName("FL_INT_TYPE_ITEM_ID").AsInteger()));
+  }
   std::shared_ptr<TRowReport> report;
   if (options.reportFile) {
     try {
@@ -229,7 +242,7 @@ int main(int argc, char** argv) {
   try {
     switch (options.mode) {
       case Mode::Check: return RunCheck(options);
-      case Mode::Template: return RunTemplate(options);
+      case Mode::Template: return options.templateValues ? RunWithDatabase(options) : RunTemplate(options);
       case Mode::Diagnose: return RunDiagnosis(options);
       default: return RunWithDatabase(options);
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "Tools/CellAddress.h"
 #include "workbook/ImportLayout.h"
 #include "workbook/XlsxBook.h"
 
@@ -57,7 +58,9 @@ public:
     return sheet;
   }
 
+  lxw_worksheet* AddPlainSheet(const char* name) { return book_.AddSheet(name); }
   lxw_format* Date() const { return date_; }
+  lxw_format* Bold() const { return bold_; }
   void Check(lxw_error error) const { book_.Check(error); }
   void Close() { book_.Close(); }
 
@@ -68,12 +71,45 @@ private:
   lxw_format* date_ = nullptr;
 };
 
+// The sheet "Valores": a column a list, headed as its column of the layout; each such
+// column of the sheet given offers its list in a drop-down, where a name not in it is
+// still taken (the import adds it).
+void AddValues(TemplateBook& book, lxw_worksheet* devices, const TTemplateValues& values) {
+  lxw_worksheet* sheet = book.AddPlainSheet("Valores");
+  lxw_col_t column = 0;
+  for (const auto& [position, names] : values) {
+    const TLayoutColumn& layout = ImportLayout()[static_cast<std::size_t>(position - 1)];
+    book.Check(worksheet_write_string(sheet, 0, column, layout.header, book.Bold()));
+    lxw_row_t row = 1;
+    double width = WidthOf(layout.header);
+    for (const auto& name : names) {
+      book.Check(worksheet_write_string(sheet, row++, column, name.c_str(), nullptr));
+      width = std::max(width, WidthOf(name));
+    }
+    book.Check(worksheet_set_column(sheet, column, column, width, nullptr));
+    if (!names.empty()) {
+      const std::string letters = ColumnLetters(static_cast<int>(column) + 1);
+      std::string source = "=Valores!$" + letters + "$2:$" + letters + "$" + std::to_string(names.size() + 1);
+      lxw_data_validation validation{};
+      validation.validate = LXW_VALIDATION_TYPE_LIST_FORMULA;
+      validation.value_formula = source.data();
+      validation.ignore_blank = LXW_VALIDATION_ON;
+      validation.error_type = LXW_VALIDATION_ERROR_TYPE_INFORMATION;
+      const auto target = static_cast<lxw_col_t>(position - 1);
+      book.Check(worksheet_data_validation_range(devices, 2, target, LXW_ROW_MAX - 1, target, &validation));
+    }
+    ++column;
+  }
+  worksheet_freeze_panes(sheet, 1, 0);
+}
+
 }  // namespace
 
-void WriteTemplate(const std::filesystem::path& file) {
+void WriteTemplate(const std::filesystem::path& file, const TTemplateValues& values) {
   TemplateBook book(file);
-  book.AddSheet("Dispositivos");
+  lxw_worksheet* devices = book.AddSheet("Dispositivos");
   lxw_worksheet* example = book.AddSheet("Ejemplo");
+  if (!values.empty()) AddValues(book, devices, values);
   const auto text = [&](lxw_col_t column, const char* value) {
     book.Check(worksheet_write_string(example, 2, column - 1, value, nullptr));
   };

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace quorvix {
 
@@ -10,6 +13,12 @@ namespace quorvix {
 // as dates. The sheet "Ejemplo" holds the same header rows and one example row. An
 // existing file is replaced. Raises std::runtime_error naming the file and the reason
 // when it cannot be written.
-void WriteTemplate(const std::filesystem::path& file);
+//
+// With values (the names a CMDB has for the columns that take a name, by the layout's
+// position), a third sheet "Valores" lists them, a column a list, and each such column of
+// "Dispositivos" offers its list in a drop-down; a name not in the list is still taken,
+// with a note (the import adds it).
+using TTemplateValues = std::map<int, std::vector<std::string>>;
+void WriteTemplate(const std::filesystem::path& file, const TTemplateValues& values = {});
 
 }  // namespace quorvix

@@ -1,19 +1,20 @@
 // quorvix-import against the sandbox CMDB: connection failures, the lists of page three,
 // the choice of project and category, and whole imports read back from the database.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <libpq-fe.h>
-#include <pwd.h>
+#include <map>
 
 #include "CliSupport.h"
+#include "workbook/Workbook.h"
 #include "support/PrivateSandbox.h"
 #include "support/Sandbox.h"
 #include "support/SilentServer.h"
@@ -684,6 +685,43 @@ TEST(ImportCommand, ASheetWithAColumnDeletedIsRefusedBeforeConnecting) {
     EXPECT_THAT(result.err, Not(HasSubstr("Conectando")));
   }
   EXPECT_EQ(db.Scalar("SELECT count(*) FROM ci_configuration_item"), "2");
+}
+
+// --template with a connection's options, a project and a category lists the CMDB's names
+// on the sheet "Valores", a column a list, under the headers of the columns they serve;
+// the template still checks as a clean sheet. Without the category it is refused.
+TEST(ImportCommand, ATemplateWithTheCmdbsNames) {
+  const FreshDatabase db;
+  const ToolFolder folder;
+  const auto book = folder.Path() / "plantilla.xlsx";
+  auto arguments = ConnectionArguments(folder, db);
+  arguments.insert(arguments.end(), {"--template", book.string(), "--project", "1"});
+  const auto refused = RunImportTool(arguments, WithPassword(db.Settings().password));
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_THAT(refused.err, HasSubstr("--category"));
+  EXPECT_FALSE(fs::exists(book));
+
+  arguments.insert(arguments.end(), {"--category", "12"});
+  const auto written = RunImportTool(arguments, WithPassword(db.Settings().password));
+  ASSERT_EQ(written.status, 0) << written.err;
+  EXPECT_THAT(written.out, HasSubstr("con los nombres de la CMDB en la hoja Valores"));
+  const Workbook template_ = Workbook::Open(book, TextForms());
+  EXPECT_EQ(template_.SheetNames(), (std::vector<std::string>{"Dispositivos", "Ejemplo", "Valores"}));
+  const Worksheet values = template_.ReadSheet("Valores");
+  std::map<std::string, std::vector<std::string>> lists;
+  for (int column = 1; column <= values.CurrentRegion().columns; ++column) {
+    for (int row = 2; row <= values.CurrentRegion().rows; ++row) {
+      if (!values.Text(row, column).empty()) lists[values.Text(1, column)].push_back(values.Text(row, column));
+    }
+  }
+  for (const auto& [header, name] : std::vector<std::pair<std::string, std::string>>{
+           {"Marca", "Dell"}, {"Ciudad", "Bogotá"}, {"Responsable", "Ana Pérez"}, {"Centro de costos", "CC-100"},
+           {"Fabricante", "Dell Colombia"}}) {
+    EXPECT_NE(std::find(lists[header].begin(), lists[header].end(), name), lists[header].end())
+        << header << ": " << ::testing::PrintToString(lists[header]);
+  }
+  const auto check = RunImportTool({"--check", "--workbook", book.string()});
+  EXPECT_EQ(check.status, 0) << check.err;
 }
 
 }  // namespace
