@@ -102,6 +102,10 @@ public:
   void BtTemplateClick();
   // Copies the last run's per-row report where the user says.
   void BtSaveReportClick();
+  // "Guardar filas por corregir…": the last run's rows not stored for a reason the user can
+  // fix, in a workbook the user names (WriteRejectedRows).
+  void BtSaveRejectedClick();
+  bool HasRejectedRows() const { return rejectedSheet_ != nullptr; }
   void cxelCBProjectPropertiesEditValueChanged();
 
   // The user chose a row of the project or category list (0-based); the chosen row
@@ -204,6 +208,7 @@ private:
   // The workbook of the rows set aside, when one is asked for; a failure to write it is
   // told in the log.
   void WriteRejected();
+  void KeepRejectedRows();
   // The report's lines of a row, held with its log lines.
   void ReportBegin(int sheetRow, const std::string& name);
   void ReportEnd(TRowOutcome outcome, std::optional<int> itemId = std::nullopt);
@@ -288,6 +293,10 @@ private:
   std::optional<std::filesystem::path> rejectedFile_;
   // The rows the run in hand did not store for a reason the user can fix, in sheet order.
   std::vector<TRejectedRow> rejected_;
+  // Those of the last run, with the sheet's header rows, kept for "Guardar filas por
+  // corregir…" once the workbook is let go; none when there were none.
+  std::unique_ptr<Worksheet> rejectedSheet_;
+  std::vector<TRejectedRow> rejectedRows_;
   // Set while a preview runs.
   std::shared_ptr<TPreview> preview_;
   std::shared_ptr<TRowReport> nextReport_;

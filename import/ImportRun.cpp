@@ -1,6 +1,7 @@
 // The import run: every data row of the workbook's active sheet becomes a configuration
 // item with its location profile, stored through the CMDB's procedures.
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <stdexcept>
@@ -126,6 +127,8 @@ void TFrmWizard::RunImport() {
   summary_ = {};
   sheetColumns_.reset();
   rejected_.clear();
+  rejectedSheet_.reset();
+  rejectedRows_.clear();
   currentRecord_ = 0;
   stopAsked_ = false;
   preview_ = previewRequested_ ? std::make_shared<TPreview>(summary_) : nullptr;
@@ -309,12 +312,46 @@ void TFrmWizard::ForgetRejectedFrom(int sheetRow) {
 }
 
 void TFrmWizard::WriteRejected() {
-  if (!rejectedFile_ || !ExcelApp) return;
+  if (!ExcelApp) return;
+  KeepRejectedRows();
+  if (!rejectedFile_) return;
   try {
     WriteRejectedRows(*rejectedFile_, ExcelApp->ActiveSheet(), rejected_);
   } catch (const std::runtime_error& error) {
     SaveError(error.what());
   }
+}
+
+// The rows to correct, with the header rows, copied out of the workbook before it is let
+// go: rows 1 and 2, then each row in turn.
+void TFrmWizard::KeepRejectedRows() {
+  rejectedSheet_.reset();
+  rejectedRows_.clear();
+  if (rejected_.empty()) return;
+  const Worksheet& sheet = ExcelApp->ActiveSheet();
+  const int columns = sheet.CurrentRegion().columns;
+  SheetCells cells;
+  const auto copy = [&](int from, std::uint32_t to) {
+    for (int column = 1; column <= columns; ++column) {
+      const CellValue value = sheet.Value(from, column);
+      if (!value.IsEmpty()) cells.Add(to, static_cast<std::uint32_t>(column), value);
+    }
+  };
+  copy(1, 1);
+  copy(2, 2);
+  std::uint32_t row = 3;
+  for (const TRejectedRow& rejected : rejected_) {
+    copy(rejected.sheetRow, row);
+    rejectedRows_.push_back({static_cast<int>(row++), rejected.reason});
+  }
+  rejectedSheet_ = std::make_unique<Worksheet>(sheet.Name(), std::move(cells), sheet.Forms());
+}
+
+void TFrmWizard::BtSaveRejectedClick() {
+  if (!rejectedSheet_ || Importing) return;
+  const auto path = view_.SaveFileDialog("Libro de Excel|*.xlsx", "xlsx");
+  if (!path) return;
+  WriteRejectedRows(*path, *rejectedSheet_, rejectedRows_);
 }
 
 // The row read and stored up to its COMMIT: its outcome, or none when it was set aside,

@@ -105,6 +105,11 @@ TOutcomePanel::TOutcomePanel(QWidget* parent) : QFrame(parent) {
   connect(saveReport_, &QPushButton::clicked, this, [this] {
     if (save_) save_();
   });
+  saveRejected_ = new QPushButton(QStringLiteral("Guardar filas por corregir…"), this);
+  saveRejected_->setObjectName(QStringLiteral("btSaveRejected"));
+  connect(saveRejected_, &QPushButton::clicked, this, [this] {
+    if (saveRejectedAction_) saveRejectedAction_();
+  });
   open_ = new QPushButton(QStringLiteral("Abrir registro"), this);
   open_->setObjectName(QStringLiteral("btOpenLog"));
   connect(open_, &QPushButton::clicked, this, [this] {
@@ -114,9 +119,11 @@ TOutcomePanel::TOutcomePanel(QWidget* parent) : QFrame(parent) {
 
 void TOutcomePanel::OnSaveReport(std::function<void()> save) { save_ = std::move(save); }
 
+void TOutcomePanel::OnSaveRejected(std::function<void()> save) { saveRejectedAction_ = std::move(save); }
+
 void TOutcomePanel::OnOpenLog(std::function<void(const QString&)> open) { openLog_ = std::move(open); }
 
-void TOutcomePanel::Show(const TImportSummary& s, const QString& logPath, bool reportSaved) {
+void TOutcomePanel::Show(const TImportSummary& s, const QString& logPath, bool reportSaved, bool rejected) {
   logPath_ = logPath;
   figures_->setText(s.preview ? PreviewFigures(s) : RunFigures(s));
   // The figures on top, the log's path under them, the buttons along the bottom.
@@ -142,6 +149,9 @@ void TOutcomePanel::Show(const TImportSummary& s, const QString& logPath, bool r
   saveReport_->adjustSize();
   saveReport_->setGeometry(open_->x() - 6 - saveReport_->width(), height() - 28, saveReport_->width(), 23);
   saveReport_->setEnabled(reportSaved);
+  saveRejected_->adjustSize();
+  saveRejected_->setGeometry(saveReport_->x() - 6 - saveRejected_->width(), height() - 28, saveRejected_->width(), 23);
+  saveRejected_->setEnabled(rejected);
   const int logWidth = width() - 2 * margin;
   log_->setGeometry(margin, height() - 52, logWidth, 20);
   log_->setText(QFontMetrics(log_->font()).elidedText(QStringLiteral("Registro: ") + logPath, Qt::ElideMiddle, logWidth));

@@ -60,6 +60,7 @@ TWizardWindow::TWizardWindow(TWizardEnvironment environment, std::unique_ptr<TWi
   connect(cbPreview, &QCheckBox::toggled, this, [this](bool on) { wizard_->SetPreview(on); });
   for (auto* panel : {pnlOutcome, pnlFinalOutcome}) {
     panel->OnSaveReport([this] { Dispatch(&TFrmWizard::BtSaveReportClick); });
+    panel->OnSaveRejected([this] { Dispatch(&TFrmWizard::BtSaveRejectedClick); });
     panel->OnOpenLog([this](const QString& path) { OpenLog(path); });
   }
   cxelCBProject->OnChosen([this](int row) { wizard_->HandleEvent([&] { wizard_->ChooseProject(row); }); });
@@ -258,8 +259,9 @@ void TWizardWindow::ShowBusy(const std::string& text) {
 
 void TWizardWindow::ShowOutcome(const TImportSummary& summary, const std::string& logPath) {
   const bool report = wizard_->ReportPath().has_value();
-  pnlOutcome->Show(summary, FromUtf8(logPath), report);
-  pnlFinalOutcome->Show(summary, FromUtf8(logPath), report);
+  const bool rejected = wizard_->HasRejectedRows();
+  pnlOutcome->Show(summary, FromUtf8(logPath), report, rejected);
+  pnlFinalOutcome->Show(summary, FromUtf8(logPath), report, rejected);
   pnlOutcome->raise();
 }
 

@@ -155,6 +155,21 @@ TEST_F(SandboxWindowTest, FullPassImportsIntoTheChosenCategoryAndEndsOnTheFinalP
   EXPECT_NE(log.find("Proceso finalizado"), std::string::npos);
 }
 
+// A run that leaves a row the database refused offers it to save, to correct; a run that
+// leaves none does not.
+TEST_F(SandboxWindowTest, TheRowsToCorrectAreOfferedAfterTheRun) {
+  Connect("refused.xlsx");
+  ASSERT_EQ(Page(), 2);
+  ChooseProject("Sede Central");
+  ChooseCategory("Portátiles");
+  dialogs.answers = {false};
+  Click("BtNext");
+  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+  EXPECT_EQ(Page(), 3);
+  EXPECT_TRUE(Enabled("btSaveRejected"));
+  Screenshot("4-FinalStep-rows-to-correct");
+}
+
 TEST_F(SandboxWindowTest, AnotherFileLeadsBackToPageTwoWithTheFileNameEmptied) {
   Connect("taken.xlsx");
   ASSERT_EQ(Page(), 2);

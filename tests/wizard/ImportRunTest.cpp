@@ -219,5 +219,39 @@ TEST_P(ImportRun, RowsSetAsideAreWrittenToCorrect) {
   EXPECT_EQ(again.Db().Scalar("SELECT count(*) FROM krx_additional_field WHERE fl_str_name LIKE 'Motivo%'"), "0");
 }
 
+// "Guardar filas por corregir…": the row the database refused, kept after the run with the
+// header rows, saved where the user says; nothing without rows to correct or when the
+// dialog is cancelled.
+TEST_P(ImportRun, TheRowsToCorrectAreSavedFromTheWindow) {
+  WizardHarness h;
+  h.Connect(GetParam(), "refused.xlsx");
+  h.Choose(1, 12);
+  h.RunImport(false);
+  ASSERT_TRUE(h.View().errors.empty()) << h.View().errors.front();
+  ASSERT_TRUE(h.Wizard().HasRejectedRows());
+  const auto saved = h.LogFolder().parent_path() / "por_corregir.xlsx";
+  h.Wizard().HandleEvent([&] { h.Wizard().BtSaveRejectedClick(); });
+  EXPECT_FALSE(std::filesystem::exists(saved));
+  h.View().saveDialogAnswer = saved.string();
+  h.Wizard().HandleEvent([&] { h.Wizard().BtSaveRejectedClick(); });
+  ASSERT_TRUE(h.View().errors.empty()) << h.View().errors.front();
+  EXPECT_EQ(h.View().fileDialogFilters.back(), "Libro de Excel|*.xlsx");
+
+  const Workbook book = Workbook::Open(saved, TextForms());
+  const Worksheet& sheet = book.ActiveSheet();
+  ASSERT_EQ(sheet.CurrentRegion().rows, 3);
+  const int reason = sheet.CurrentRegion().columns;
+  EXPECT_EQ(sheet.Text(1, 3), "Nombre");
+  EXPECT_EQ(sheet.Text(3, 1), "BC-SIN-NOMBRE");
+  EXPECT_EQ(sheet.Text(3, 4), "Activo");
+  EXPECT_NE(sheet.Text(3, reason).find("la BD no lo guardó"), std::string::npos) << sheet.Text(3, reason);
+
+  WizardHarness clean;
+  clean.Connect(GetParam(), "repeats.xlsx");
+  clean.Choose(1, 12);
+  clean.RunImport(false);
+  EXPECT_FALSE(clean.Wizard().HasRejectedRows());
+}
+
 }  // namespace
 }  // namespace quorvix::test
