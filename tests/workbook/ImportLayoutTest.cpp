@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "workbook/ImportLayout.h"
+#include "workbook/Workbook.h"
 
 namespace quorvix::test {
 namespace {
@@ -130,6 +131,23 @@ TEST(ImportLayout, ASheetWithAColumnDeletedOrDoubledIsRefusedNamingEach) {
   auto doubled = TemplateHeaders({"Marca"});
   EXPECT_NE(Refusal(doubled).find("la columna Marca está 2 veces, en U y en AM"), std::string::npos)
       << Refusal(doubled);
+}
+
+// The workbooks the scripts write with the layout's names (the demo's sample, the wizard's
+// test sheets) name every column in its place: the scripts' headers and this table stay
+// one layout.
+TEST(ImportLayout, TheScriptsWorkbooksNameEveryColumnInItsPlace) {
+  std::string list = QUORVIX_LAYOUT_WORKBOOKS;
+  for (std::size_t start = 0; start <= list.size();) {
+    const std::size_t end = std::min(list.find('|', start), list.size());
+    const std::string file = list.substr(start, end - start);
+    start = end + 1;
+    SCOPED_TRACE(file);
+    const Workbook book = Workbook::Open(file, SpanishForms());
+    const TColumnMap map = TColumnMap::Of(book.ActiveSheet(), file);
+    EXPECT_TRUE(map.ByHeaders());
+    for (int position = 1; position <= FixedColumnCount; ++position) EXPECT_EQ(map.Column(position), position);
+  }
 }
 
 }  // namespace
