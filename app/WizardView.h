@@ -40,6 +40,7 @@ enum class Control {
   pnlExecute,
   Label9,
   cbPreview,
+  cbSkipBadRows,
 };
 
 // A name a run added to the CMDB (or a preview would add): a code to a catalogue, a

@@ -159,6 +159,7 @@ void TFrmWizard::RunImport() {
   view_.SetEnabled(Control::cxelCBProject, false);
   view_.SetEnabled(Control::dbltvCategory, false);
   view_.SetEnabled(Control::cbPreview, false);
+  view_.SetEnabled(Control::cbSkipBadRows, false);
 
   for (const int column : sheetColumns_->AdditionalColumns()) {
     DefineAdditionalField(sheet.Text(1, column), sheet.Text(2, column));
@@ -530,6 +531,7 @@ void TFrmWizard::EndRun() {
     view_.SetEnabled(Control::cxelCBProject, true);
     view_.SetEnabled(Control::dbltvCategory, true);
     view_.SetEnabled(Control::cbPreview, true);
+    view_.SetEnabled(Control::cbSkipBadRows, true);
     view_.SetProgressPosition(0);
   }
 }
@@ -539,6 +541,7 @@ void TFrmWizard::LetChooseAgain() {
   view_.SetEnabled(Control::cxelCBProject, true);
   view_.SetEnabled(Control::dbltvCategory, true);
   view_.SetEnabled(Control::cbPreview, true);
+  view_.SetEnabled(Control::cbSkipBadRows, true);
   view_.SetEnabled(Control::BtBack, true);
   view_.SetEnabled(Control::BtNext, true);
   // Next was disabled under the keyboard at the run's start, which moved it to Cancelar.

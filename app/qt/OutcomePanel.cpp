@@ -126,37 +126,47 @@ void TOutcomePanel::OnOpenLog(std::function<void(const QString&)> open) { openLo
 void TOutcomePanel::Show(const TImportSummary& s, const QString& logPath, bool reportSaved, bool rejected) {
   logPath_ = logPath;
   figures_->setText(s.preview ? PreviewFigures(s) : RunFigures(s));
-  // The figures on top, the log's path under them, the buttons along the bottom.
+  // The figures on top, the log's path under them, the buttons along the bottom. Where
+  // the figures leave no room for the path's line (the shorter panel of page three), the
+  // path is in the tooltip of "Abrir registro" and on the final page.
   const int margin = 8;
-  figures_->setGeometry(margin, 4, width() - 2 * margin, height() - 58);
+  const int inner = width() - 2 * margin;
+  const int buttonsTop = height() - 28;
+  const int logTop = buttonsTop - 24;
+  figures_->setGeometry(margin, 4, inner, logTop - 6);
+  const int figuresBottom = 4 + figures_->heightForWidth(inner);
+  const bool logShown = figuresBottom <= logTop;
+  const int belowFigures = logShown ? logTop : buttonsTop;
+  if (!logShown) figures_->setGeometry(margin, 4, inner, buttonsTop - 8);
   const QString list = AddedList(s);
   figures_->setToolTip(list);
   // The list of what the run added, between the figures and the log, where the panel is
   // tall enough for two lines of it at least (a preview's figures count it already).
-  const int figuresBottom = 4 + figures_->heightForWidth(figures_->width());
-  const int room = height() - 52 - figuresBottom - 4;
+  const int room = belowFigures - figuresBottom - 4;
   const QFontMetrics metrics(added_->font());
   const bool listShown = !s.preview && !s.added.empty() && room >= 3 * metrics.lineSpacing();
   added_->setVisible(listShown);
   if (listShown) {
-    figures_->setGeometry(margin, 4, width() - 2 * margin, figuresBottom - 4);
-    added_->setGeometry(margin, figuresBottom + 4, width() - 2 * margin, room);
-    added_->setText(AddedLines(list, static_cast<int>(s.added.size()), metrics, width() - 2 * margin, room));
+    figures_->setGeometry(margin, 4, inner, figuresBottom - 4);
+    added_->setGeometry(margin, figuresBottom + 4, inner, room);
+    added_->setText(AddedLines(list, static_cast<int>(s.added.size()), metrics, inner, room));
     added_->setToolTip(list);
   }
   open_->adjustSize();
-  open_->setGeometry(width() - margin - open_->width(), height() - 28, open_->width(), 23);
+  open_->setGeometry(width() - margin - open_->width(), buttonsTop, open_->width(), 23);
   saveReport_->adjustSize();
-  saveReport_->setGeometry(open_->x() - 6 - saveReport_->width(), height() - 28, saveReport_->width(), 23);
+  saveReport_->setGeometry(open_->x() - 6 - saveReport_->width(), buttonsTop, saveReport_->width(), 23);
   saveReport_->setEnabled(reportSaved);
   saveRejected_->adjustSize();
-  saveRejected_->setGeometry(saveReport_->x() - 6 - saveRejected_->width(), height() - 28, saveRejected_->width(), 23);
+  saveRejected_->setGeometry(saveReport_->x() - 6 - saveRejected_->width(), buttonsTop, saveRejected_->width(), 23);
   saveRejected_->setEnabled(rejected);
-  const int logWidth = width() - 2 * margin;
-  log_->setGeometry(margin, height() - 52, logWidth, 20);
-  log_->setText(QFontMetrics(log_->font()).elidedText(QStringLiteral("Registro: ") + logPath, Qt::ElideMiddle, logWidth));
-  log_->setToolTip(logPath + QStringLiteral("\nLos registros de las ejecuciones anteriores quedan en la misma "
-                                            "carpeta como Quorvix-AAAA-MM-DD_HHMMSS.log."));
+  const QString history = QStringLiteral("Los registros de las ejecuciones anteriores quedan en la misma "
+                                         "carpeta como Quorvix-AAAA-MM-DD_HHMMSS.log.");
+  log_->setGeometry(margin, logTop, inner, 20);
+  log_->setText(QFontMetrics(log_->font()).elidedText(QStringLiteral("Registro: ") + logPath, Qt::ElideMiddle, inner));
+  log_->setToolTip(logPath + QLatin1Char('\n') + history);
+  log_->setVisible(logShown);
+  open_->setToolTip(logShown ? QString() : QStringLiteral("Registro: ") + logPath + QLatin1Char('\n') + history);
   open_->setEnabled(!logPath.isEmpty());
   show();
 }

@@ -144,6 +144,10 @@ void TWizardWindow::BuildThirdStep(QWidget* page) {
   category->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   dbltvCategory = Place<TCategoryChooser>(page, "dbltvCategory", {88, 64, 225, EntryHeight});
   cbPreview = Place<QCheckBox>(page, "cbPreview", {88, 89, 225, 18}, QStringLiteral("Solo revisar (no guardar nada)"));
+  // Under the run's panel while it runs (the choice is fixed then); above the outcome,
+  // which sits lower for it, so the next run can be chosen with the last one in view.
+  cbSkipBadRows = Place<QCheckBox>(page, "cbSkipBadRows", {88, PageAreaHeight - ExecutePanelHeight, 310, 18},
+                                   QStringLiteral("Seguir con las demás filas si una tiene un error"));
 
   pnlExecute = Place<QFrame>(page, "pnlExecute",
                              {0, PageAreaHeight - ExecutePanelHeight, ClientWidth, ExecutePanelHeight});
@@ -158,8 +162,8 @@ void TWizardWindow::BuildThirdStep(QWidget* page) {
   lblRecord = PlaceLabel(pnlExecute, "lblRecord", 80, 80, QString(), ClientWidth - 96, 16);
   pnlExecute->hide();
 
-  pnlOutcome = Place<TOutcomePanel>(page, "pnlOutcome",
-                                    {0, PageAreaHeight - ExecutePanelHeight, ClientWidth, ExecutePanelHeight});
+  const int outcomeTop = cbSkipBadRows->geometry().bottom() + 4;
+  pnlOutcome = Place<TOutcomePanel>(page, "pnlOutcome", {0, outcomeTop, ClientWidth, PageAreaHeight - outcomeTop});
   pnlOutcome->hide();
 }
 
@@ -191,10 +195,9 @@ void TWizardWindow::BuildBottomStrip() {
 }
 
 void TWizardWindow::SetFocusOrder() {
-  QWidget* const order[] = {dxPickEditEngine, dxEditUserName, dxEditPassword, dxEditServer,
-                            dxEditDataBase,   btEditFileName, dxButton1,      cxelCBProject,
-                            dbltvCategory,    cbPreview,      BtBack,         BtNext,
-                            BtCancel,         BtFinalize};
+  QWidget* const order[] = {dxPickEditEngine, dxEditUserName, dxEditPassword, dxEditServer,  dxEditDataBase,
+                            btEditFileName,   dxButton1,      cxelCBProject,  dbltvCategory, cbPreview,
+                            cbSkipBadRows,    BtBack,         BtNext,         BtCancel,      BtFinalize};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 

@@ -58,6 +58,7 @@ TWizardWindow::TWizardWindow(TWizardEnvironment environment, std::unique_ptr<TWi
   connect(dxPickEditEngine, &QComboBox::currentIndexChanged, this,
           [this] { Dispatch(&TFrmWizard::dxPickEditEngineChange); });
   connect(cbPreview, &QCheckBox::toggled, this, [this](bool on) { wizard_->SetPreview(on); });
+  connect(cbSkipBadRows, &QCheckBox::toggled, this, [this](bool on) { wizard_->SetSkipBadRows(on); });
   for (auto* panel : {pnlOutcome, pnlFinalOutcome}) {
     panel->OnSaveReport([this] { Dispatch(&TFrmWizard::BtSaveReportClick); });
     panel->OnSaveRejected([this] { Dispatch(&TFrmWizard::BtSaveRejectedClick); });
@@ -141,6 +142,7 @@ QWidget* TWizardWindow::Widget(Control control) const {
     case Control::pnlExecute: return pnlExecute;
     case Control::Label9: return Label9;
     case Control::cbPreview: return cbPreview;
+    case Control::cbSkipBadRows: return cbSkipBadRows;
   }
   return nullptr;
 }
@@ -149,10 +151,14 @@ void TWizardWindow::SetEnabled(Control control, bool enabled) { Widget(control)-
 
 void TWizardWindow::SetVisible(Control control, bool visible) {
   Widget(control)->setVisible(visible);
-  // A new run's panel takes the place of the last run's summary.
-  if (control == Control::pnlExecute && visible) {
-    pnlOutcome->hide();
-    pnlFinalOutcome->hide();
+  if (control == Control::pnlExecute) {
+    // The running panel covers the choice of bad rows, fixed for the run.
+    cbSkipBadRows->setVisible(!visible);
+    // A new run's panel takes the place of the last run's summary.
+    if (visible) {
+      pnlOutcome->hide();
+      pnlFinalOutcome->hide();
+    }
   }
 }
 

@@ -108,6 +108,7 @@ private:
   TProjectChooser* cxelCBProject = nullptr;
   TCategoryChooser* dbltvCategory = nullptr;
   QCheckBox* cbPreview = nullptr;
+  QCheckBox* cbSkipBadRows = nullptr;
   QFrame* pnlExecute = nullptr;
   QProgressBar* cxpbProcessFile = nullptr;
   QLabel* lblRecord = nullptr;

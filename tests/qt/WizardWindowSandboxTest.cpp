@@ -170,6 +170,38 @@ TEST_F(SandboxWindowTest, TheRowsToCorrectAreOfferedAfterTheRun) {
   Screenshot("4-FinalStep-rows-to-correct");
 }
 
+// "Seguir con las demás filas si una tiene un error": off, the bad cell ends the run at its
+// row; on, the row is set aside and the rest stored, and it is offered to correct.
+TEST_F(SandboxWindowTest, TheBadRowIsSetAsideWhenTheBoxIsTicked) {
+  Connect("conversion_error.xlsx");
+  ASSERT_EQ(Page(), 2);
+  ChooseProject("Sede Central");
+  ChooseCategory("Portátiles");
+  auto& box = Find<QCheckBox>("cbSkipBadRows");
+  EXPECT_FALSE(box.isChecked());
+  EXPECT_TRUE(box.isVisible());
+  Click("BtNext");
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_NE(dialogs.errors[0].find("mil pesos"), std::string::npos) << dialogs.errors[0];
+  EXPECT_EQ(Page(), 2);
+  // The outcome of the run that stopped leaves the box in view for the next one.
+  ASSERT_TRUE(Find("pnlOutcome").isVisible());
+  EXPECT_TRUE(box.isVisible());
+  EXPECT_TRUE(box.isEnabled());
+  EXPECT_FALSE(box.geometry().intersects(Find("pnlOutcome").geometry()));
+  box.click();
+  Screenshot("3-ThirdStep-skip-bad-rows");
+
+  dialogs.errors.clear();
+  dialogs.answers = {false};
+  Click("BtNext");
+  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+  EXPECT_EQ(Page(), 3);
+  EXPECT_EQ(db.Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'PORTATIL-2%'"), "2");
+  EXPECT_TRUE(Enabled("btSaveRejected"));
+  EXPECT_NE(Log().find("no se guardó; la importación sigue con las demás filas"), std::string::npos) << Log();
+}
+
 TEST_F(SandboxWindowTest, AnotherFileLeadsBackToPageTwoWithTheFileNameEmptied) {
   Connect("taken.xlsx");
   ASSERT_EQ(Page(), 2);

@@ -69,6 +69,8 @@ TEST_F(WindowTest, ControlsSitAtTheirPlaces) {
       {"Label15", {24, 28, -1, -1}},        {"cxelCBProject", {89, 26, 224, -1}},
       {"Label14", {24, 64, -1, 21}},        {"dbltvCategory", {88, 64, 225, -1}},
       {"pnlExecute", {0, 111, 418, 124}},   {"Label9", {16, 16, -1, -1}},
+      {"cbPreview", {88, 89, 225, 18}},     {"cbSkipBadRows", {88, 111, 310, 18}},
+      {"pnlOutcome", {0, 132, 418, 103}},
   };
   for (const Place& place : places) {
     const QRect actual = Find(place.control).geometry();
@@ -214,6 +216,7 @@ TEST_F(WindowTest, ExecutePanelShowsProgressAndTheAnimation) {
   window->SetProgressPosition(4);
   window->SetAnimating(true);
   EXPECT_TRUE(Find("pnlExecute").isVisible());
+  EXPECT_FALSE(Shown("cbSkipBadRows"));
   auto& bar = Find<QProgressBar>("cxpbProcessFile");
   EXPECT_EQ(bar.maximum(), 10);
   EXPECT_EQ(bar.value(), 4);
@@ -228,6 +231,7 @@ TEST_F(WindowTest, ExecutePanelShowsProgressAndTheAnimation) {
   EXPECT_EQ(bar.value(), 0);
 
   window->SetVisible(Control::pnlExecute, false);
+  EXPECT_TRUE(Shown("cbSkipBadRows"));
   EXPECT_FALSE(Find<TBusyIndicator>("gifTable").IsTurning());
   window->SetAnimating(false);
 }
@@ -263,12 +267,23 @@ TEST_F(WindowTest, TheOutcomeOfARunIsShownWithItsLog) {
   // Where the earlier runs' logs are.
   EXPECT_TRUE(Find("lblOutcomeLog").toolTip().contains(QStringLiteral("Quorvix-AAAA-MM-DD_HHMMSS.log")));
   EXPECT_TRUE(Enabled("btOpenLog"));
+  // Page three's panel sits below the run's choices; where its figures leave no room for
+  // the log's line, "Abrir registro" names the log.
+  const QWidget& pageThree = Find("pnlOutcome");
+  if (!pageThree.findChild<QLabel*>(QStringLiteral("lblOutcomeLog"))->isVisible()) {
+    const QString named = pageThree.findChild<QPushButton*>(QStringLiteral("btOpenLog"))->toolTip();
+    EXPECT_TRUE(named.startsWith(QStringLiteral("Registro: /var/log/quorvix/Quorvix.log"))) << named.toStdString();
+  }
   Screenshot("3-ThirdStep-outcome");
 
   window->SetText(Control::Label9, "La importación terminó con observaciones: 31 de 34 guardados. Revise el registro.");
   window->Wizard().SetPageIndex(3);
   EXPECT_FALSE(Find("pnlOutcome").isVisible());
   EXPECT_TRUE(Find("pnlFinalOutcome").isVisible());
+  const auto* finalLog = Find("pnlFinalOutcome").findChild<QLabel*>(QStringLiteral("lblOutcomeLog"));
+  ASSERT_NE(finalLog, nullptr);
+  EXPECT_TRUE(finalLog->isVisible());
+  EXPECT_EQ(finalLog->text(), "Registro: /var/log/quorvix/Quorvix.log");
   // The final page has room for the list itself: a typo that made a new brand shows.
   const auto* added = Find("pnlFinalOutcome").findChild<QLabel*>(QStringLiteral("lblOutcomeAdded"));
   ASSERT_NE(added, nullptr);

@@ -301,7 +301,7 @@ TEST(ImportEdges, CancelarStopsTheRunAndTheWizardStaysForAnother) {
   EXPECT_FALSE(h.Wizard().IsImporting());
   EXPECT_EQ(h.Wizard().PageIndex(), 2);
   for (const Control control : {Control::BtBack, Control::BtNext, Control::BtCancel, Control::cxelCBProject,
-                                Control::dbltvCategory, Control::cbPreview}) {
+                                Control::dbltvCategory, Control::cbPreview, Control::cbSkipBadRows}) {
     EXPECT_TRUE(view.Enabled(control)) << static_cast<int>(control);
   }
   EXPECT_FALSE(view.Visible(Control::pnlExecute));

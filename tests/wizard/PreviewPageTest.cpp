@@ -39,7 +39,7 @@ TEST(PreviewPage, APreviewKeepsThePageAndThenTheRunStores) {
   // No closing question; page three stays with everything free to change.
   EXPECT_THAT(h.View().questions, IsEmpty());
   EXPECT_EQ(h.Wizard().PageIndex(), 2);
-  for (const Control control : {Control::cxelCBProject, Control::dbltvCategory, Control::cbPreview, Control::BtBack,
+  for (const Control control : {Control::cxelCBProject, Control::dbltvCategory, Control::cbPreview, Control::cbSkipBadRows, Control::BtBack,
                                 Control::BtNext}) {
     EXPECT_TRUE(h.View().Enabled(control)) << static_cast<int>(control);
   }
