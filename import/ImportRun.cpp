@@ -27,6 +27,7 @@
 #include "import/RunCache.h"
 #include "import/RunLogTexts.h"
 #include "import/WaitingWrites.h"
+#include "import/WizardLookups.h"
 #include "workbook/ImportForms.h"
 #include "workbook/Workbook.h"
 
@@ -38,76 +39,11 @@ namespace {
 constexpr const char* kAllStored = "El proceso ha terminado satisfactoriamente";
 constexpr const char* kSomeStored = "La importación terminó con observaciones: %d de %d guardados. Revise el registro.";
 
-// Columns of the fixed layout that the run reads by number.
-enum Column {
-  ColBarcode = 1, ColRfId, ColName, ColActualStatus, ColProgrammedStatus, ColModel,
-  ColSerial, ColAssetTag, ColPrice, ColDescription, ColManufacturer, ColRetailer,
-  ColMeasureUnit, ColMeasureSize, ColInCharge, ColResponsibilityDate, ColCheckInDate,
-  ColAcceptedDate, ColLicenseNumber, ColUsefulLife, ColBrand, ColCostCenter, ColGroupingId,
-  ColDepartment, ColNumberDep, ColCountry, ColCity, ColSite, ColBuilding, ColFloor,
-  ColCompany, ColAddress, ColCiProfile, ColSupportType2, ColSupportType1,
-  ColDepreciation, ColResidualValue, ColUsefulLife2
-};
-
 // The table whose counter gives the CI-profile links their keys.
 constexpr const char* kProfileLinkTable = "CI_GROUP_PROFILE_ITEM";
 
 // Connections to Oracle are renewed after this many attempted items.
 constexpr int ReconnectEvery = 300;
-
-// When a column's rule runs: for a filled cell, or on every row.
-enum class Runs { WhenFilled, EveryRow };
-
-// For the rules that no column gives a value to.
-constexpr int NoColumn = 0;
-
-struct ColumnRule {
-  int column;
-  ColumnRuleFunction apply;
-  Runs runs = Runs::WhenFilled;
-};
-
-// The item and location columns of the layout, in the order their rules run: the order
-// of the lookups, additions and log lines a row makes.
-const ColumnRule ItemColumns[] = {
-    {ColBarcode, SetText<&TItemCI::SetBarcode>},
-    {ColRfId, SetText<&TItemCI::SetRfId>},
-    {ColName, SetText<&TItemCI::SetName>, Runs::EveryRow},
-    {ColActualStatus, SetActualStatus},
-    {ColProgrammedStatus, SetProgrammedStatus},
-    {ColModel, SetModel},
-    {ColSerial, SetText<&TItemCI::SetSerialNumber>},
-    {ColAssetTag, SetText<&TItemCI::SetAssetTag>},
-    {ColPrice, SetReal<&TItemCI::SetPrice>},
-    {NoColumn, SetImpact, Runs::EveryRow},
-    {ColDescription, SetText<&TItemCI::SetDescription>},
-    {NoColumn, SetCategory, Runs::EveryRow},
-    {ColManufacturer, SetManufacturer},
-    {ColRetailer, SetRetailer},
-    {ColMeasureUnit, SetMeasureUnit},
-    {ColMeasureSize, SetText<&TItemCI::SetMeasureSize>},
-    {ColInCharge, SetInCharge},
-    {ColResponsibilityDate, SetDate<&TItemCI::SetResponsibilityDate>},
-    {ColCheckInDate, SetDate<&TItemCI::SetCheckInDate>},
-    {ColAcceptedDate, SetDate<&TItemCI::SetAcceptedDate>},
-    {ColLicenseNumber, SetText<&TItemCI::SetLicenseNumber>},
-    {ColUsefulLife, SetInteger<&TItemCI::SetUsefulLife>},
-    {ColBrand, SetReference<TCatalogueKind::Brand, &TReferenceCatalogue::FindBrand, &TItemCI::SetBrand>},
-    {ColCostCenter, SetCostCenter},
-    {ColGroupingId, SetGroupingId, Runs::EveryRow},
-    {ColDepartment, SetReference<TCatalogueKind::Department, &TReferenceCatalogue::FindDepartment, &TProfileItem::SetDepartment>},
-    {ColNumberDep, SetReference<TCatalogueKind::NumberDep, &TReferenceCatalogue::FindNumberDep, &TProfileItem::SetNumberDep>},
-    {ColCountry, SetReference<TCatalogueKind::Country, &TReferenceCatalogue::FindCountry, &TProfileItem::SetCountry>},
-    {ColCity, SetReference<TCatalogueKind::City, &TReferenceCatalogue::FindCity, &TProfileItem::SetCity>},
-    {ColSite, SetReference<TCatalogueKind::Site, &TReferenceCatalogue::FindSite, &TProfileItem::SetSite>},
-    {ColBuilding, SetReference<TCatalogueKind::Building, &TReferenceCatalogue::FindBuilding, &TProfileItem::SetBuilding>},
-    {ColFloor, SetReference<TCatalogueKind::Floor, &TReferenceCatalogue::FindFloor, &TProfileItem::SetFloor>},
-    {ColCompany, SetReference<TCatalogueKind::Company, &TReferenceCatalogue::FindCompany, &TProfileItem::SetCompany>},
-    {ColAddress, SetText<&TProfileItem::SetAddress>},
-    {ColDepreciation, SetDepreciation},
-    {ColResidualValue, SetReal<&TItemCI::SetResidualValue>},
-    {ColUsefulLife2, SetInteger<&TItemCI::SetUsefulLife>},
-};
 
 }  // namespace
 
@@ -644,12 +580,11 @@ TRowOutcome TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempte
   transaction.Begin();
   ++attempted;
 
-  TItemRow itemRow(*this, summary_, cells, row - 2);
+  TWizardLookups lookups(*this);
+  TItemRow itemRow(lookups, summary_, cells, row - 2);
   itemRow.item.SetUserIdCreation(1);
   itemRow.item.SetProjectId(ProjectId);
-  for (const auto& rule : ItemColumns) {
-    if (rule.runs == Runs::EveryRow || !cells.Empty(rule.column)) rule.apply(itemRow, rule.column);
-  }
+  ApplyColumnRules(itemRow);
 
   if (preview_) {
     preview_->StoreName(name);

@@ -15,6 +15,7 @@
 
 #include "CliSupport.h"
 #include "workbook/Workbook.h"
+#include "support/FullWorkbookLog.h"
 #include "support/PrivateSandbox.h"
 #include "support/Sandbox.h"
 #include "support/SilentServer.h"
@@ -258,21 +259,8 @@ TEST(ImportCommand, AWholeWorkbookThenTheSameAgain) {
 
   const auto first = RunImportTool(arguments, WithPassword(db.Settings().password));
   ASSERT_EQ(first.status, 0) << first.err;
-  const std::vector<std::string> expectedLog = {
-      "Proceso iniciado",
-      "Fechas escritas como texto leídas en el orden día/mes/año (DMA)",
-      "El CI : PORTATIL-100 fue guardado. Registro 1",
-      "Error CI : LAPTOP-001 , ya existe en la BD. Registro 2",
-      "El proveedor \"Apple\" no existe. CI : PORTATIL-101",
-      "El proveedor \"Falabella\" no existe, CI : PORTATIL-101",
-      "El usuario \"Usuario Fantasma\" no existe. CI : PORTATIL-101",
-      "El Centro de costos CC-900 no existe. CI : PORTATIL-101",
-      "El CI : PORTATIL-101 fue guardado. Registro 3",
-      "El Centro de costos CC-404 no existe. CI : Equipo O'Neil",
-      "El método de depreciación \"9\" no es válido, se dejó sin asignar. CI : Equipo O'Neil. Registro 4",
-      "El CI : Equipo O'Neil fue guardado. Registro 4",
-      "Proceso finalizado",
-  };
+  const std::vector<std::string>& expectedLog = test::FullWorkbookRunLog;
+
   // The run log in the folder --log-dir names, and every line of it on standard output.
   EXPECT_EQ(ReadRunLog(logs / "Quorvix.log"), expectedLog);
   EXPECT_FALSE(fs::exists(folder.Logs() / "Quorvix.log"));

@@ -3,6 +3,7 @@
 
 #include "WizardHarness.h"
 #include "workbook/Workbook.h"
+#include "support/FullWorkbookLog.h"
 #include "support/ScopedLocale.h"
 
 namespace quorvix::test {
@@ -65,21 +66,8 @@ TEST_P(ImportRun, EveryColumnLandsWhereItBelongs) {
   EXPECT_EQ(onDisk.back(), "Proceso finalizado");
 
   const auto log = h.CloseAndReadLog();
-  const std::vector<std::string> expected = {
-      "Proceso iniciado",
-      "Fechas escritas como texto leídas en el orden día/mes/año (DMA)",
-      "El CI : PORTATIL-100 fue guardado. Registro 1",
-      "Error CI : LAPTOP-001 , ya existe en la BD. Registro 2",
-      "El proveedor \"Apple\" no existe. CI : PORTATIL-101",
-      "El proveedor \"Falabella\" no existe, CI : PORTATIL-101",
-      "El usuario \"Usuario Fantasma\" no existe. CI : PORTATIL-101",
-      "El Centro de costos CC-900 no existe. CI : PORTATIL-101",
-      "El CI : PORTATIL-101 fue guardado. Registro 3",
-      "El Centro de costos CC-404 no existe. CI : Equipo O'Neil",
-      "El método de depreciación \"9\" no es válido, se dejó sin asignar. CI : Equipo O'Neil. Registro 4",
-      "El CI : Equipo O'Neil fue guardado. Registro 4",
-      "Proceso finalizado",
-  };
+  const std::vector<std::string>& expected = test::FullWorkbookRunLog;
+
   EXPECT_EQ(log, expected);
 
   auto& db = h.Db();
