@@ -189,6 +189,14 @@ private:
   void WriteOutLog();
   void RunImport();
   void ImportRows(const Worksheet& sheet, const TRoundTripSavings& savings);
+  // What became of the row in flight once the next row was read: it landed; its COMMIT
+  // failed and it is made again, from its sheet row (restartRow); or a stop asked while
+  // it flew stopped the run after it. An error of its COMMIT that ends the run is raised.
+  enum class TSettled { Landed, MadeAgain, Stopped };
+  TSettled SettleRowBefore(int row, const TImportSummary& summaryBefore, int& attempted,
+                           std::unique_ptr<TRowTransaction>& transaction, int dataRows, int& restartRow);
+  void DropRowInHand(std::unique_ptr<TRowTransaction>& transaction, int fromSheetRow);
+  bool MayFly(const Worksheet& sheet, int row, const TRowTransaction& transaction) const;
   std::optional<TRowOutcome> ReadRow(const Worksheet& sheet, int row, int& attempted, TRowTransaction& transaction,
                                      std::exception_ptr& ended);
   void KeepRow(TRowTransaction& transaction, const Worksheet& sheet, int row);

@@ -145,44 +145,13 @@ void TFrmWizard::ImportRows(const Worksheet& sheet, const TRoundTripSavings& sav
     const std::optional<TRowOutcome> outcome = ReadRow(sheet, row, attempted, *transaction, ended);
 
     if (rowInFlight) {
-      // The row before, in flight, ends first: this row stands only on what it left.
-      TRowsInFlight::Row before = inFlight_->Settle();
-      if (before.error) {
-        transaction.reset();
-        held_.reset();
-        nextNameTaken_.reset();
-        ForgetRejectedFrom(before.madeAgain ? before.sheetRow : row);
-        if (before.madeAgain) {
-          // Made again one statement after another, this row after it.
-          summary_ = before.summaryBefore;
-          attempted = before.attemptedBefore;
-          Cache().Clear();
-          TDBManager::Instance().MakeCurrent(before.connection);
-          row = before.sheetRow - 1;
-          continue;
-        }
-        // Its COMMIT's error ends the run there, as it would have without this row.
-        summary_ = summaryBefore;
-        ++summary_.failedRows;
-        currentRecord_ = before.sheetRow - 2;
-        held_ = std::move(before.held);
-        WriteHeld();
-        std::rethrow_exception(before.error);
+      int restartRow = 0;
+      const TSettled settled = SettleRowBefore(row, summaryBefore, attempted, transaction, dataRows, restartRow);
+      if (settled == TSettled::MadeAgain) {
+        row = restartRow - 1;
+        continue;
       }
-      FinishRowInFlight(before.sheetRow, before.name, before.itemId, before.held);
-      if (StopWanted()) {
-        // Asked while the row before was in flight, its lines not yet shown: the run stops
-        // after that row, and this one, not stored, is not read, as it was not to the user.
-        transaction.reset();
-        held_.reset();
-        nextNameTaken_.reset();
-        ForgetRejectedFrom(row);
-        summary_ = summaryBefore;
-        ++summary_.stored;
-        inFlight_->Close();
-        StopRun(before.sheetRow - 2, dataRows);
-        return;
-      }
+      if (settled == TSettled::Stopped) return;
     }
     if (ended) {
       // The error ends the run; its row is one that failed.
@@ -193,11 +162,7 @@ void TFrmWizard::ImportRows(const Worksheet& sheet, const TRoundTripSavings& sav
     }
     if (outcome) {
       const bool reconnectDue = attempted >= ReconnectEvery && view_.GetText(Control::dxPickEditEngine) == "ORACLE";
-      if (*outcome == TRowOutcome::Stored && row < rowCount && !reconnectDue && !StopWanted() &&
-          inFlight_->MayFly(*transaction) && rowAdditions_.empty() && nextNameTaken_ &&
-          nextNameTaken_->first == CellReader(sheet, *sheetColumns_, row + 1).Text(ColName)) {
-        // Its COMMIT goes on its connection while the next row is read on the other. It
-        // added no name, so the next row reads nothing it wrote.
+      if (*outcome == TRowOutcome::Stored && !reconnectDue && MayFly(sheet, row, *transaction)) {
         inFlight_->Launch({row, currentItemName_, storedItemId_, std::move(transaction), std::move(*held_),
                            summaryBefore, attemptedBefore, TDBManager::Instance().GetConnection(), nullptr, false});
         held_.reset();
@@ -225,6 +190,59 @@ void TFrmWizard::ImportRows(const Worksheet& sheet, const TRoundTripSavings& sav
   }
   inFlight_->Close();
   EndRun();
+}
+
+// A stored row's COMMIT may go on its connection while the next row is read on the other
+// when the next row's name check came with its store and it added no name, so the next
+// row reads nothing it wrote.
+bool TFrmWizard::MayFly(const Worksheet& sheet, int row, const TRowTransaction& transaction) const {
+  return row < sheet.CurrentRegion().rows && !StopWanted() && inFlight_->MayFly(transaction) &&
+         rowAdditions_.empty() && nextNameTaken_ &&
+         nextNameTaken_->first == CellReader(sheet, *sheetColumns_, row + 1).Text(ColName);
+}
+
+// The row in hand, read but not kept, is dropped with its lines: it is made again, or was
+// never shown to the user.
+void TFrmWizard::DropRowInHand(std::unique_ptr<TRowTransaction>& transaction, int fromSheetRow) {
+  transaction.reset();
+  held_.reset();
+  nextNameTaken_.reset();
+  ForgetRejectedFrom(fromSheetRow);
+}
+
+TFrmWizard::TSettled TFrmWizard::SettleRowBefore(int row, const TImportSummary& summaryBefore, int& attempted,
+                                                 std::unique_ptr<TRowTransaction>& transaction, int dataRows,
+                                                 int& restartRow) {
+  TRowsInFlight::Row before = inFlight_->Settle();
+  if (before.error) {
+    DropRowInHand(transaction, before.madeAgain ? before.sheetRow : row);
+    if (before.madeAgain) {
+      // Made again one statement after another, this row after it.
+      summary_ = before.summaryBefore;
+      attempted = before.attemptedBefore;
+      Cache().Clear();
+      TDBManager::Instance().MakeCurrent(before.connection);
+      restartRow = before.sheetRow;
+      return TSettled::MadeAgain;
+    }
+    // Its COMMIT's error ends the run there, as it would have without this row.
+    summary_ = summaryBefore;
+    ++summary_.failedRows;
+    currentRecord_ = before.sheetRow - 2;
+    held_ = std::move(before.held);
+    WriteHeld();
+    std::rethrow_exception(before.error);
+  }
+  FinishRowInFlight(before.sheetRow, before.name, before.itemId, before.held);
+  if (!StopWanted()) return TSettled::Landed;
+  // Asked while the row before was in flight, its lines not yet shown: the run stops after
+  // that row, and this one, not stored, is not read, as it was not to the user.
+  DropRowInHand(transaction, row);
+  summary_ = summaryBefore;
+  ++summary_.stored;
+  inFlight_->Close();
+  StopRun(before.sheetRow - 2, dataRows);
+  return TSettled::Stopped;
 }
 
 // A row that failed by itself (a list error; with skipBadRows_, a cell that does not
