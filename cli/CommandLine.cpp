@@ -8,10 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "Tools/Trim.h"
 #include "app/FrmFirstStep.h"
 #include "cli/OptionChecks.h"
 #include "cli/ParseFailure.h"
 #include "cli/Wording.h"
+#include "db/Dialect.h"
 
 namespace quorvix::cli {
 
@@ -131,7 +133,7 @@ Lacking FindLacking(const std::vector<Needed>& needed) {
   for (const auto& need : needed) {
     if (need.option->count() == 0) {
       lacking.absent.push_back(need.name);
-    } else if (TrimControls(*need.value).empty()) {
+    } else if (TrimBlanksAndControls(*need.value).empty()) {
       lacking.blank.push_back(need.name);
     }
   }
@@ -341,7 +343,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
     if (check || listProjects || listCategoriesGiven || templateGiven || diagnose) {
       return refuse("--rejected va solo con una importación o con --preview.");
     }
-    if (TrimControls(options.rejectedFile->string()).empty()) return refuse("--rejected está en blanco.");
+    if (TrimBlanksAndControls(options.rejectedFile->string()).empty()) return refuse("--rejected está en blanco.");
   }
   if (connectionsOption->count() > 0) {
     if (check || listProjects || listCategoriesGiven || templateGiven || diagnose || options.preview) {
@@ -350,13 +352,13 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
     options.connections = connections;
   }
   if (options.overwrite && !templateGiven) return refuse("--overwrite va solo con --template.");
-  if (options.reportFile && TrimControls(options.reportFile->string()).empty()) {
+  if (options.reportFile && TrimBlanksAndControls(options.reportFile->string()).empty()) {
     return refuse("--report está en blanco.");
   }
   if (templateGiven) {
     options.mode = Mode::Template;
     options.workbook = templateFile;
-    if (TrimControls(templateFile).empty()) return refuse("--template está en blanco.");
+    if (TrimBlanksAndControls(templateFile).empty()) return refuse("--template está en blanco.");
     // With a connection's options it also lists the CMDB's names, for a project and a
     // category; without them it is the blank layout.
     options.templateValues = user->count() > 0 || server->count() > 0;
@@ -377,7 +379,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
   if (options.mode != Mode::Check) {
     needed.push_back({"--user", user, &options.user});
     needed.push_back({"--server", server, &options.server});
-    if (options.engine == "SQL") needed.push_back({"--database", database, &options.database});
+    if (const TEngineDialect* engine = EngineNamed(options.engine); engine != nullptr && engine->namesDatabase) {
+      needed.push_back({"--database", database, &options.database});
+    }
   }
   if (options.mode == Mode::Import || options.mode == Mode::Check) {
     needed.push_back({"--workbook", workbook, &options.workbook});
