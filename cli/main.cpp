@@ -95,7 +95,8 @@ int RunDiagnosis(const Options& options) {
   const std::string server = TrimBlanksAndControls(options.server);
   try {
     ConnectManager(manager,
-                   LoginConnectionString(options.engine, TrimBlanksAndControls(options.user), TrimBlanksAndControls(password), server,
+                   LoginConnectionString(options.engine, TrimBlanksAndControls(options.user),
+                                         TrimBlanksAndControls(password), server,
                                          TrimBlanksAndControls(options.database)),
                    options.engine, server);
   } catch (const quorvix::DatabaseError& error) {
@@ -174,7 +175,9 @@ int RunWithDatabase(const Options& options) {
                 << logFile.string() << ".\n";
     }
   }
-  if (showProgress) std::cerr << "quorvix-import: Conectando a " << TrimBlanksAndControls(options.server) << "…\n" << std::flush;
+  if (showProgress) {
+    std::cerr << "quorvix-import: Conectando a " << TrimBlanksAndControls(options.server) << "…\n" << std::flush;
+  }
   if (int status = wizard.Connect(options, password, workbook)) return status;
   if (options.mode == Mode::ListProjects) {
     PrintList(wizard.Projects(), false);

@@ -12,39 +12,6 @@
 namespace quorvix {
 namespace {
 
-const std::vector<TEngineDialect>& AllEngines() {
-  static const std::vector<TEngineDialect> engines = {
-      {.kind = TEngineKind::SqlServer,
-       .name = "SQL",
-       .namesDatabase = true,
-       .renewsConnectionDuringImport = false,
-       .queriesFetchAll = false,
-       .queriesTrimFixedChar = false,
-       .closeLetsGoOfConnection = false,
-       .driverVariable = "QUORVIX_ODBC_SQL",
-       .driverSetting = "SQL",
-       .attributesSetting = "SQLAttributes",
-       .preferredDrivers = {"ODBC Driver 18 for SQL Server", "ODBC Driver 17 for SQL Server"},
-       .driverFamilies = {TDriverFamily::MicrosoftSqlServer, TDriverFamily::FreeTds},
-       .noDriver = "No hay instalado ningún controlador ODBC para SQL Server (FreeTDS u ODBC Driver 17/18 for SQL "
-                   "Server)"},
-      {.kind = TEngineKind::Oracle,
-       .name = "ORACLE",
-       .namesDatabase = false,
-       .renewsConnectionDuringImport = true,
-       .queriesFetchAll = true,
-       .queriesTrimFixedChar = true,
-       .closeLetsGoOfConnection = true,
-       .driverVariable = "QUORVIX_ODBC_ORACLE",
-       .driverSetting = "ORACLE",
-       .attributesSetting = "ORACLEAttributes",
-       .preferredDrivers = {},
-       .driverFamilies = {TDriverFamily::Oracle},
-       .noDriver = "No hay instalado ningún controlador ODBC para Oracle"},
-  };
-  return engines;
-}
-
 std::string Lower(std::string_view text) {
   std::string out(text);
   for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -125,14 +92,45 @@ constexpr int kOracleImportLockId = 0x11767869;          // DBMS_LOCK ids end at
 
 }  // namespace
 
-const std::vector<TEngineDialect>& Engines() { return AllEngines(); }
+const std::vector<TEngineDialect>& Engines() {
+  static const std::vector<TEngineDialect> engines = {
+      {.kind = TEngineKind::SqlServer,
+       .name = "SQL",
+       .namesDatabase = true,
+       .renewsConnectionDuringImport = false,
+       .queriesFetchAll = false,
+       .queriesTrimFixedChar = false,
+       .closeLetsGoOfConnection = false,
+       .driverVariable = "QUORVIX_ODBC_SQL",
+       .driverSetting = "SQL",
+       .attributesSetting = "SQLAttributes",
+       .preferredDrivers = {"ODBC Driver 18 for SQL Server", "ODBC Driver 17 for SQL Server"},
+       .driverFamilies = {TDriverFamily::MicrosoftSqlServer, TDriverFamily::FreeTds},
+       .noDriver = "No hay instalado ningún controlador ODBC para SQL Server (FreeTDS u ODBC Driver 17/18 for SQL "
+                   "Server)"},
+      {.kind = TEngineKind::Oracle,
+       .name = "ORACLE",
+       .namesDatabase = false,
+       .renewsConnectionDuringImport = true,
+       .queriesFetchAll = true,
+       .queriesTrimFixedChar = true,
+       .closeLetsGoOfConnection = true,
+       .driverVariable = "QUORVIX_ODBC_ORACLE",
+       .driverSetting = "ORACLE",
+       .attributesSetting = "ORACLEAttributes",
+       .preferredDrivers = {},
+       .driverFamilies = {TDriverFamily::Oracle},
+       .noDriver = "No hay instalado ningún controlador ODBC para Oracle"},
+  };
+  return engines;
+}
 
 const TEngineDialect& DialectOf(TEngineKind engine) {
-  return AllEngines()[engine == TEngineKind::SqlServer ? 0 : 1];
+  return Engines()[engine == TEngineKind::SqlServer ? 0 : 1];
 }
 
 const TEngineDialect* EngineNamed(std::string_view name) {
-  for (const auto& engine : AllEngines()) {
+  for (const auto& engine : Engines()) {
     if (name == engine.name) return &engine;
   }
   return nullptr;
@@ -143,13 +141,13 @@ TEngineKind EngineKindOf(std::string_view name) {
 }
 
 const TEngineDialect& EngineAt(int place) {
-  const auto& engines = AllEngines();
+  const auto& engines = Engines();
   return place >= 0 && static_cast<std::size_t>(place) < engines.size() ? engines[static_cast<std::size_t>(place)]
                                                                          : engines.front();
 }
 
 int EnginePlace(std::string_view name) {
-  const auto& engines = AllEngines();
+  const auto& engines = Engines();
   for (std::size_t i = 0; i < engines.size(); ++i) {
     if (name == engines[i].name) return static_cast<int>(i);
   }

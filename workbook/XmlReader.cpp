@@ -57,7 +57,9 @@ void OnEnd(void* data, const XML_Char* name) {
 }
 
 void OnCharacters(void* data, const XML_Char* text, int length) {
-  GuardedHandlerCall(data, [&](XmlHandler& h) { h.Characters(std::string_view(text, static_cast<std::size_t>(length))); });
+  GuardedHandlerCall(data, [&](XmlHandler& h) {
+    h.Characters(std::string_view(text, static_cast<std::size_t>(length)));
+  });
 }
 
 void OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {

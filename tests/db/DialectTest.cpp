@@ -80,23 +80,24 @@ TEST(Dialect, WhatEachEngineDoesItsOwnWay) {
 TEST(Dialect, ConnectStringsOfEachEngine) {
   struct Case {
     TEngineKind kind;
-    const char* entries;  // what page two's entries u, p, <server> and cmdb build
+    const char* server;   // page two's server entry, beside user u, password p and database cmdb
+    const char* entries;  // the connect string they build
     const char* driver;
     bool direct;
     const char* driverText;
   };
   const Case cases[] = {
-      {TEngineKind::SqlServer, "User ID=u;Password=p;Data Source=db,1433;Initial Catalog=cmdb;Persist Security Info=True",
-       "FreeTDS", false, "Driver={FreeTDS};Server={db};Port={1433};Database={cmdb};UID={u};PWD={p};ClientCharset=UTF-8"},
-      {TEngineKind::Oracle, "u/p@db:1521:ORCL", "Oracle 21 ODBC driver", true,
+      {TEngineKind::SqlServer, "db,1433",
+       "User ID=u;Password=p;Data Source=db,1433;Initial Catalog=cmdb;Persist Security Info=True", "FreeTDS", false,
+       "Driver={FreeTDS};Server={db};Port={1433};Database={cmdb};UID={u};PWD={p};ClientCharset=UTF-8"},
+      {TEngineKind::Oracle, "db:1521:ORCL", "u/p@db:1521:ORCL", "Oracle 21 ODBC driver", true,
        "Driver={Oracle 21 ODBC driver};DBQ={//db:1521/ORCL};UID={u};PWD={p}"},
-      {TEngineKind::Oracle, "u/p@ORCL", "Oracle 21 ODBC driver", false,
+      {TEngineKind::Oracle, "ORCL", "u/p@ORCL", "Oracle 21 ODBC driver", false,
        "Driver={Oracle 21 ODBC driver};DBQ={ORCL};UID={u};PWD={p}"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entries);
-    const std::string server = c.kind == TEngineKind::SqlServer ? "db,1433" : std::string(c.entries).substr(4);
-    EXPECT_EQ(EntriesConnectString(c.kind, "u", "p", server, "cmdb"), c.entries);
+    EXPECT_EQ(EntriesConnectString(c.kind, "u", "p", c.server, "cmdb"), c.entries);
     EXPECT_EQ(ConnectsDirectly(c.kind, c.entries), c.direct);
     const auto login = DriverLogin(c.kind, c.entries, c.direct, c.driver);
     EXPECT_EQ(login.text, c.driverText);
