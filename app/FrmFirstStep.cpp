@@ -1,6 +1,6 @@
 #include "app/FrmFirstStep.h"
 
-#include "app/ChooserRows.h"
+#include "app/CatalogueRows.h"
 #include "app/Login.h"
 
 #include <unistd.h>
@@ -13,9 +13,11 @@
 #include <utility>
 
 #include "Tools/Settings.h"
+#include "Tools/Trim.h"
 #include "app/UCatalogueCategoryItem.h"
 #include "app/UCatalogueProjects.h"
 #include "db/DBManagerClass.h"
+#include "db/Dialect.h"
 #include "db/MyStoredProc.h"
 #include "workbook/TemplateWriter.h"
 #include "workbook/Workbook.h"
@@ -72,14 +74,6 @@ private:
 };
 
 }  // namespace
-
-std::string TrimControls(const std::string& text) {
-  std::size_t first = 0;
-  std::size_t last = text.size();
-  while (first < last && static_cast<unsigned char>(text[first]) <= 32) ++first;
-  while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32) --last;
-  return text.substr(first, last - first);
-}
 
 TFrmWizard::TFrmWizard(IWizardView& view, TWizardEnvironment environment)
     : view_(view), environment_(std::move(environment)) {}
@@ -231,13 +225,13 @@ void TFrmWizard::RefuseEntry(const std::string& message, Control entry) {
   view_.FocusControl(entry);
 }
 
-std::string TFrmWizard::Trimmed(Control control) const { return TrimControls(view_.GetText(control)); }
+std::string TFrmWizard::Trimmed(Control control) const { return TrimBlanksAndControls(view_.GetText(control)); }
 
 void TFrmWizard::BtNextClick() {
   if (connecting_) return;
   if (pageIndex_ == 1) {
     const std::string engine = view_.GetText(Control::dxPickEditEngine);
-    if (engine != "SQL") {
+    if (!DialectOf(EngineKindOf(engine)).namesDatabase) {
       if (Trimmed(Control::dxEditServer).empty()) {
         RefuseEntry("El TNS es requerido", Control::dxEditServer);
         return;
@@ -378,7 +372,7 @@ void TFrmWizard::BtFinalizeClick() { view_.CloseWindow(); }
 void TFrmWizard::dxPickEditEngineChange() {
   view_.SetVisible(Control::dxEditDataBase, true);
   view_.SetVisible(Control::Label7, true);
-  if (view_.EngineIndex() == 1) {
+  if (!EngineAt(view_.EngineIndex()).namesDatabase) {
     view_.SetText(Control::Label8, "TNS");
     view_.SetVisible(Control::dxEditDataBase, false);
     view_.SetVisible(Control::Label7, false);

@@ -332,7 +332,4 @@ private:
 // What a second import into a database that is being imported into is told.
 inline constexpr const char* kImportBusy = "Otra importación está en curso en esta base de datos";
 
-// Blanks and control characters (codes 0 to 32) removed from both ends.
-std::string TrimControls(const std::string& text);
-
 }  // namespace quorvix

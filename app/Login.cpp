@@ -7,14 +7,13 @@
 #include <thread>
 
 #include "app/ConnectionFailure.h"
-#include "db/ConnectionStrings.h"
+#include "db/Dialect.h"
 
 namespace quorvix {
 
 std::string LoginConnectionString(const std::string& engine, const std::string& user, const std::string& password,
                                   const std::string& server, const std::string& database) {
-  if (engine == "SQL") return BuildSqlServerConnectionString(user, password, server, database);
-  return BuildOracleConnectionString(user, password, server);
+  return EntriesConnectString(EngineKindOf(engine), user, password, server, database);
 }
 
 DatabaseError LoginFailure(const DatabaseError& error, const std::string& server, int timeoutSeconds,

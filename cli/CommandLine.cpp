@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "Tools/Trim.h"
 #include "app/FrmFirstStep.h"
 #include "cli/HelpText.h"
 #include "cli/OptionChecks.h"
 #include "cli/ParseFailure.h"
 #include "cli/Wording.h"
+#include "db/Dialect.h"
 
 namespace quorvix::cli {
 
@@ -215,15 +217,15 @@ std::optional<std::string> RefusedCombination(const Given& given, Options& optio
   }
   if (given.rejected->count() > 0) {
     if (given.OtherOperation()) return "--rejected va solo con una importación o con --preview.";
-    if (TrimControls(options.rejectedFile->string()).empty()) return "--rejected está en blanco.";
+    if (TrimBlanksAndControls(options.rejectedFile->string()).empty()) return "--rejected está en blanco.";
   }
   if (given.connectionsOption->count() > 0) {
     if (given.OtherOperation() || options.preview) return "--connections va solo con una importación.";
     options.connections = given.connections;
   }
   if (options.overwrite && !given.Template()) return "--overwrite va solo con --template.";
-  if (options.reportFile && TrimControls(options.reportFile->string()).empty()) return "--report está en blanco.";
-  if (given.Template() && TrimControls(given.templateFile).empty()) return "--template está en blanco.";
+  if (options.reportFile && TrimBlanksAndControls(options.reportFile->string()).empty()) return "--report está en blanco.";
+  if (given.Template() && TrimBlanksAndControls(given.templateFile).empty()) return "--template está en blanco.";
   return std::nullopt;
 }
 
@@ -264,7 +266,7 @@ Lacking FindLacking(const std::vector<Needed>& needed) {
   for (const auto& need : needed) {
     if (need.option->count() == 0) {
       lacking.absent.push_back(need.name);
-    } else if (TrimControls(*need.value).empty()) {
+    } else if (TrimBlanksAndControls(*need.value).empty()) {
       lacking.blank.push_back(need.name);
     }
   }
@@ -289,7 +291,9 @@ std::vector<Needed> NeededOptions(const Given& given, Options& options) {
   if (options.mode != Mode::Check) {
     needed.push_back({"--user", given.user, &options.user});
     needed.push_back({"--server", given.server, &options.server});
-    if (options.engine == "SQL") needed.push_back({"--database", given.database, &options.database});
+    if (const TEngineDialect* engine = EngineNamed(options.engine); engine != nullptr && engine->namesDatabase) {
+      needed.push_back({"--database", given.database, &options.database});
+    }
   }
   if (options.mode == Mode::Import || options.mode == Mode::Check) {
     needed.push_back({"--workbook", given.workbook, &options.workbook});

@@ -3,19 +3,15 @@
 #include <iostream>
 
 #include "app/FrmFirstStep.h"
+#include "db/Dialect.h"
 
 namespace quorvix::cli {
-
-namespace {
-// The engine pick list's items, in its order.
-const char* const Engines[] = {"SQL", "ORACLE"};
-}  // namespace
 
 ConsoleView::ConsoleView(ProgressReport& progress) : progress_(progress) {}
 
 std::string ConsoleView::GetText(Control control) const {
   if (control == Control::dxPickEditEngine) {
-    return Engines[engineIndex_ == 1 ? 1 : 0];
+    return EngineAt(engineIndex_).name;
   }
   auto found = texts_.find(control);
   return found == texts_.end() ? std::string() : found->second;

@@ -1,5 +1,7 @@
 #include "cli/HeadlessWizard.h"
 
+#include "db/Dialect.h"
+
 namespace quorvix::cli {
 
 HeadlessWizard::HeadlessWizard(ConsoleView& view, TWizardEnvironment environment)
@@ -33,7 +35,7 @@ HeadlessWizard::Outcome HeadlessWizard::Press(const std::function<void()>& handl
 
 int HeadlessWizard::Connect(const Options& options, const std::string& password, const std::string& workbook) {
   if (options.loginTimeout) wizard_.SetLoginTimeout(*options.loginTimeout);
-  view_.SelectEngine(options.engine == "ORACLE" ? 1 : 0);
+  view_.SelectEngine(EnginePlace(options.engine));
   wizard_.dxPickEditEngineChange();
   view_.Type(Control::dxEditUserName, options.user);
   view_.Type(Control::dxEditPassword, password);

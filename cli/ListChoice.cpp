@@ -4,8 +4,9 @@
 #include <charconv>
 #include <iterator>
 
-#include "cli/CommandLine.h"
+#include "Tools/Trim.h"
 #include "app/FrmFirstStep.h"
+#include "cli/CommandLine.h"
 #include "import/TextCompare.h"
 
 namespace quorvix::cli {
@@ -43,7 +44,7 @@ std::vector<ListEntry> ListOf(const std::vector<TCategoryRow>& categories) {
 }
 
 int FindRow(const std::vector<ListEntry>& entries, const std::string& wanted, bool byId, const ListLabels& labels) {
-  const std::string text = TrimControls(wanted);
+  const std::string text = TrimBlanksAndControls(wanted);
   std::optional<int> idRow;
   if (auto id = WholeNumber(text)) {
     for (std::size_t row = 0; row < entries.size(); ++row) {

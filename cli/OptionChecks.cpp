@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "db/Dialect.h"
 #include "workbook/DateOrder.h"
 
 namespace quorvix::cli {
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 CLI::Validator EngineName() {
   return CLI::Validator(
       [](std::string& value) -> std::string {
-        if (value == "SQL" || value == "ORACLE") return {};
+        if (EngineNamed(value) != nullptr) return {};
         return "\"" + value + "\" no es un motor que el asistente ofrezca; indique SQL u ORACLE";
       },
       "{SQL,ORACLE}");

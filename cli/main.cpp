@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "Tools/Csv.h"
+#include "Tools/Trim.h"
 #include "app/Login.h"
 #include "app/RowReport.h"
 #include "cli/CommandLine.h"
@@ -91,11 +92,12 @@ int RunDiagnosis(const Options& options) {
   auto& manager = TDBManager::Instance();
   manager.SetSettingsFolder(options.settingsFolder);
   if (options.loginTimeout) manager.SetLoginTimeout(*options.loginTimeout);
-  const std::string server = TrimControls(options.server);
+  const std::string server = TrimBlanksAndControls(options.server);
   try {
     ConnectManager(manager,
-                   LoginConnectionString(options.engine, TrimControls(options.user), TrimControls(password), server,
-                                         TrimControls(options.database)),
+                   LoginConnectionString(options.engine, TrimBlanksAndControls(options.user),
+                                         TrimBlanksAndControls(password), server,
+                                         TrimBlanksAndControls(options.database)),
                    options.engine, server);
   } catch (const quorvix::DatabaseError& error) {
     std::cerr << "quorvix-import: " << error.what() << '\n';
@@ -173,7 +175,9 @@ int RunWithDatabase(const Options& options) {
                 << logFile.string() << ".\n";
     }
   }
-  if (showProgress) std::cerr << "quorvix-import: Conectando a " << TrimControls(options.server) << "…\n" << std::flush;
+  if (showProgress) {
+    std::cerr << "quorvix-import: Conectando a " << TrimBlanksAndControls(options.server) << "…\n" << std::flush;
+  }
   if (int status = wizard.Connect(options, password, workbook)) return status;
   if (options.mode == Mode::ListProjects) {
     PrintList(wizard.Projects(), false);

@@ -2,22 +2,12 @@
 
 #include <utility>
 
+#include "db/ConnectionMessages.h"
 #include "db/ConnectionStrings.h"
 #include "db/OdbcConnection.h"
 
 namespace quorvix {
 namespace {
-
-constexpr const char* kSavepointStatement = "SAVEPOINT quorvix_recoverable";
-constexpr const char* kBatchName = "quorvix_batch";
-constexpr const char* kBatchSavepoint = "SAVEPOINT quorvix_batch";
-
-TDbmsKind DbmsKindOf(const std::string& name) {
-  if (name.find("PostgreSQL") != std::string::npos) return TDbmsKind::PostgreSQL;
-  if (name.find("SQL Server") != std::string::npos) return TDbmsKind::SqlServer;
-  if (name.find("Oracle") != std::string::npos) return TDbmsKind::Oracle;
-  return TDbmsKind::Unknown;
-}
 
 std::string InfoText(const odbc::Handle& dbc, SQLUSMALLINT info) {
   SQLWCHAR text[256] = {};
@@ -56,18 +46,9 @@ bool TDBConnection::Connected() const { return native_ && native_->open && !brok
 
 void TDBConnection::Open() {
   if (Connected()) return;
-  std::string odbcText;
-  std::vector<std::string> secrets;
-  if (engine_ == TEngineKind::SqlServer) {
-    const auto login = ParseSqlServerConnectionString(connectString_);
-    odbcText = OdbcConnectionString(login, driverName_);
-    secrets.push_back(login.password);
-  } else {
-    const auto login = ParseOracleConnectionString(connectString_);
-    odbcText = OdbcConnectionString(login, direct_, driverName_);
-    secrets.push_back(login.password);
-  }
-  odbcText = WithExtraAttributes(odbcText, extraAttributes_);
+  const auto login = DriverLogin(engine_, connectString_, direct_, driverName_);
+  std::vector<std::string> secrets{login.password};
+  const std::string odbcText = WithExtraAttributes(login.text, extraAttributes_);
   // A very short password would blank out ordinary words; drivers do not echo it anyway.
   if (secrets.front().size() < 3) secrets.clear();
   secrets.push_back(connectString_);
@@ -93,7 +74,7 @@ void TDBConnection::Open() {
   dbmsName_ = InfoText(native_->dbc, SQL_DBMS_NAME);
   dbms_ = DbmsKindOf(dbmsName_);
   native_->searchEscape = InfoText(native_->dbc, SQL_SEARCH_PATTERN_ESCAPE);
-  native_->layerCommits = dbms_ == TDbmsKind::PostgreSQL && !savings_.autocommit;
+  native_->layerCommits = DialectOf(dbms_).sharesRoundTrips && !savings_.autocommit;
   inTransaction_ = false;
   savepointPending_ = false;
   beginPending_ = false;
@@ -148,7 +129,7 @@ void TDBConnection::StartTransaction() {
   savepointPending_ = false;
   // The driver sends BEGIN before the transaction's first statement, in a round trip
   // of its own unless that statement goes through its simple protocol.
-  beginPending_ = !native.layerCommits && dbms_ == TDbmsKind::PostgreSQL && savings_.beginWithStatement;
+  beginPending_ = !native.layerCommits && DialectOf(dbms_).sharesRoundTrips && savings_.beginWithStatement;
 }
 
 void TDBConnection::Commit() {
@@ -175,7 +156,7 @@ void TDBConnection::Commit() {
 bool TDBConnection::CanDefer() const { return TakesWritesWithCommit() && SavepointsNeeded(); }
 
 bool TDBConnection::TakesWritesWithCommit() const {
-  return savings_.writesWithCommit && dbms_ == TDbmsKind::PostgreSQL && Connected() && !native_->layerCommits;
+  return savings_.writesWithCommit && DialectOf(dbms_).sharesRoundTrips && Connected() && !native_->layerCommits;
 }
 
 void TDBConnection::CommitWithDeferred() {
@@ -187,12 +168,12 @@ void TDBConnection::CommitWithDeferred() {
   try {
     // The savepoint lets the transaction return to where it stood when one of the writes
     // fails (the rest of the text is then not run).
-    odbc::RunBatch(*this, std::string(kBatchSavepoint) + ";", asked ? &*asked : nullptr, deferred, "COMMIT");
+    odbc::RunBatch(*this, std::string(kBatchSavepoint) + ";", asked ? &*asked : nullptr, deferred, kCommitStatement);
   } catch (const DatabaseError& error) {
     bool kept = false;
     if (Connected()) {
       try {
-        ExecuteDirect((std::string("ROLLBACK TO SAVEPOINT ") + kBatchName).c_str());
+        ExecuteDirect(kBackToBatch);
         kept = true;
       } catch (const DatabaseError&) {
         // The transaction cannot be kept.
@@ -235,7 +216,7 @@ void TDBConnection::EndTransaction() {
 }
 
 bool TDBConnection::SavepointsNeeded() const {
-  return inTransaction_ && dbms_ == TDbmsKind::PostgreSQL && Connected();
+  return inTransaction_ && DialectOf(dbms_).spoilsTransactionOnError && Connected();
 }
 
 void TDBConnection::Savepoint() {
@@ -243,18 +224,18 @@ void TDBConnection::Savepoint() {
   if (savings_.savepointWithStatement) {
     savepointPending_ = true;
   } else {
-    ExecuteDirect(kSavepointStatement);
+    ExecuteDirect(kRecoverableSavepoint);
   }
 }
 
 void TDBConnection::RollbackToSavepoint() {
   if (std::exchange(savepointPending_, false)) return;
-  if (SavepointsNeeded()) ExecuteDirect("ROLLBACK TO SAVEPOINT quorvix_recoverable");
+  if (SavepointsNeeded()) ExecuteDirect(kBackToRecoverable);
 }
 
 std::string TDBConnection::StatementPrefix() const {
-  if (savepointPending_ && SavepointsNeeded()) return kSavepointStatement + std::string(";");
-  if (beginPending_ && SavepointsNeeded()) return ";";
+  if (savepointPending_ && SavepointsNeeded()) return kRecoverableSavepoint + std::string(";");
+  if (beginPending_ && SavepointsNeeded()) return kEmptyStatement;
   return {};
 }
 
@@ -266,7 +247,7 @@ void TDBConnection::PrefixSent() {
 void TDBConnection::SendPendingSavepoint() {
   if (!savepointPending_ || !SavepointsNeeded()) return;
   // The driver sends a waiting BEGIN in the same message.
-  ExecuteDirect(kSavepointStatement);
+  ExecuteDirect(kRecoverableSavepoint);
   PrefixSent();
 }
 

@@ -4,14 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "db/Dialect.h"
+
 namespace quorvix {
-
-// The engine family a connection, query or stored procedure belongs to: the engine name
-// "SQL" gives SqlServer, everything else Oracle.
-enum class TEngineKind { SqlServer, Oracle };
-
-// The database product that answered once connected; it decides the call syntax.
-enum class TDbmsKind { Unknown, SqlServer, Oracle, PostgreSQL };
 
 class DatabaseError;
 struct TProcDescription;

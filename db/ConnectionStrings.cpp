@@ -5,29 +5,16 @@
 #include <optional>
 #include <vector>
 
-#include "db/DatabaseError.h"
+#include "Tools/Errors.h"
+#include "Tools/Trim.h"
 #include "db/Params.h"
 #include "db/Quoting.h"
 
 namespace quorvix {
 namespace {
 
-bool NeedsBraces(std::string_view value) {
-  if (value.empty()) return false;
-  if (value.front() == ' ' || value.back() == ' ' || value.front() == '"' || value.front() == '\'') {
-    return true;
-  }
-  return value.find_first_of(";{}=") != std::string_view::npos;
-}
-
 std::string BracedIfNeeded(std::string_view value) {
   return NeedsBraces(value) ? OdbcBraced(value) : std::string(value);
-}
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return text;
 }
 
 enum class SqlKey { User, Password, Server, Database, Other };
@@ -119,57 +106,17 @@ std::string OracleQuoted(std::string_view value) {
   return needs ? Delimited(value, '"', '"') : std::string(value);
 }
 
-// A libpq connection parameter value in single quotes.
-std::string LibpqQuoted(std::string_view value) {
-  std::string out = "'";
-  for (char c : value) {
-    if (c == '\'' || c == '\\') out.push_back('\\');
-    out.push_back(c);
-  }
-  out.push_back('\'');
-  return out;
-}
-
-struct PostgresTarget {
-  std::string host;
-  std::string port;
-  std::string database;
-  std::string user;
-  std::string password;
-};
-
-// psqlODBC takes braces only around the password; other values that a plain attribute
-// cannot carry go to libpq through the driver's pqopt attribute.
-std::string PostgresConnectionString(std::string_view driver, const PostgresTarget& target) {
-  std::string out = "Driver=" + OdbcBraced(driver) + ";";
-  std::string libpq;
-  auto add = [&](const char* odbcKey, const char* libpqKey, const std::string& value) {
-    if (value.empty()) return;
-    if (NeedsBraces(value)) {
-      if (!libpq.empty()) libpq += " ";
-      libpq += std::string(libpqKey) + "=" + LibpqQuoted(value);
-    } else {
-      out += std::string(odbcKey) + "=" + value + ";";
-    }
-  };
-  add("Server", "host", target.host);
-  add("Port", "port", target.port);
-  add("Database", "dbname", target.database);
-  add("UID", "user", target.user);
-  if (!libpq.empty()) out += "pqopt=" + OdbcBraced(libpq) + ";";
-  // Debian's driver registration turns psqlODBC's communication log on; it would leave a
-  // trace of every session in /tmp, so this connection turns it off. Two habits of the
-  // driver cost round trips the layer does without: a savepoint around every statement
-  // in a transaction (the layer sets one only where a caller goes on after a failed
-  // statement, TDBManager::RunRecoverable), and fetching and closing every refcursor a
-  // procedure returns (the layer fetches one only when the caller wants the rows).
-  out += "PWD=" + OdbcBraced(target.password) + ";FetchRefcursors=0;CommLog=0;Debug=0;Protocol=7.4-0";
-  return out;
-}
-
 }  // namespace
 
 std::string OdbcBraced(std::string_view value) { return Delimited(value, '{', '}'); }
+
+bool NeedsBraces(std::string_view value) {
+  if (value.empty()) return false;
+  if (value.front() == ' ' || value.back() == ' ' || value.front() == '"' || value.front() == '\'') {
+    return true;
+  }
+  return value.find_first_of(";{}=") != std::string_view::npos;
+}
 
 std::string BuildSqlServerConnectionString(std::string_view user, std::string_view password,
                                            std::string_view server, std::string_view database) {
@@ -265,70 +212,6 @@ TOracleLogin ParseOracleConnectionString(std::string_view text) {
 
 bool OracleDirectMode(std::string_view serverText) {
   return std::count(serverText.begin(), serverText.end(), ':') >= 2;
-}
-
-TDriverFamily DriverFamilyOf(std::string_view driverName) {
-  std::string lower;
-  for (char c : driverName) lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-  if (lower.find("postgres") != std::string::npos || lower.find("psqlodbc") != std::string::npos) {
-    return TDriverFamily::PostgreSQL;
-  }
-  if (lower.find("freetds") != std::string::npos || lower.find("tdsodbc") != std::string::npos) {
-    return TDriverFamily::FreeTds;
-  }
-  if (lower.find("sql server") != std::string::npos) return TDriverFamily::MicrosoftSqlServer;
-  if (lower.find("oracle") != std::string::npos) return TDriverFamily::Oracle;
-  return TDriverFamily::Other;
-}
-
-std::string OdbcConnectionString(const TSqlServerLogin& login, std::string_view driverName) {
-  std::string server(Trimmed(login.dataSource));
-  if (server.size() > 4 && SameName(server.substr(0, 4), "tcp:")) server.erase(0, 4);
-  std::string host = server;
-  std::string port;
-  if (const auto comma = server.find(','); comma != std::string::npos) {
-    host = std::string(Trimmed(std::string_view(server).substr(0, comma)));
-    port = std::string(Trimmed(std::string_view(server).substr(comma + 1)));
-  }
-  switch (DriverFamilyOf(driverName)) {
-    case TDriverFamily::PostgreSQL: {
-      if (const auto slash = host.find('\\'); slash != std::string::npos) host.erase(slash);
-      return PostgresConnectionString(
-          driverName, {host, port, login.initialCatalog, login.user, login.password});
-    }
-    case TDriverFamily::FreeTds: {
-      std::string out = "Driver=" + OdbcBraced(driverName) + ";Server=" + OdbcBraced(host) + ";";
-      if (!port.empty()) out += "Port=" + OdbcBraced(port) + ";";
-      return out + "Database=" + OdbcBraced(login.initialCatalog) + ";UID=" +
-             OdbcBraced(login.user) + ";PWD=" + OdbcBraced(login.password) +
-             ";ClientCharset=UTF-8";
-    }
-    default:
-      return "Driver=" + OdbcBraced(driverName) + ";Server=" + OdbcBraced(server) +
-             ";Database=" + OdbcBraced(login.initialCatalog) + ";UID=" + OdbcBraced(login.user) +
-             ";PWD=" + OdbcBraced(login.password);
-  }
-}
-
-std::string OdbcConnectionString(const TOracleLogin& login, bool direct,
-                                 std::string_view driverName) {
-  // host:port:service, the host being everything before the last two fields.
-  std::string host = login.server;
-  std::string port;
-  std::string service;
-  if (direct) {
-    const auto second = login.server.rfind(':');
-    const auto first = login.server.rfind(':', second - 1);
-    host = login.server.substr(0, first);
-    port = login.server.substr(first + 1, second - first - 1);
-    service = login.server.substr(second + 1);
-  }
-  if (DriverFamilyOf(driverName) == TDriverFamily::PostgreSQL) {
-    return PostgresConnectionString(driverName, {host, port, service, login.user, login.password});
-  }
-  const std::string dbq = direct ? "//" + host + ":" + port + "/" + service : login.server;
-  return "Driver=" + OdbcBraced(driverName) + ";DBQ=" + OdbcBraced(dbq) + ";UID=" +
-         OdbcBraced(login.user) + ";PWD=" + OdbcBraced(login.password);
 }
 
 namespace {

@@ -5,8 +5,8 @@
 
 namespace quorvix {
 
-// The two connection-string forms that users' entries build, their parsing, and their
-// translation into an ODBC connection string for the engine's driver.
+// The two connection-string forms that users' entries build and their parsing; their
+// translation into the connection string of each ODBC driver is in Dialect.h.
 //
 // SQL Server: "User ID=<user>;Password=<password>;Data Source=<server>;
 // Initial Catalog=<database>;Persist Security Info=True". A value that holds ";", "{",
@@ -44,18 +44,11 @@ TOracleLogin ParseOracleConnectionString(std::string_view text);
 // Direct mode: the server text holds at least two ":" (host:port:service).
 bool OracleDirectMode(std::string_view serverText);
 
-enum class TDriverFamily { FreeTds, MicrosoftSqlServer, Oracle, PostgreSQL, Other };
-TDriverFamily DriverFamilyOf(std::string_view driverName);
-
-// ODBC connection strings for the named driver. With the PostgreSQL driver, the SQL
-// Server form's Data Source (host or host,port) and Initial Catalog, and the Oracle
-// form's host:port:service, become Server, Port and Database.
-std::string OdbcConnectionString(const TSqlServerLogin& login, std::string_view driverName);
-std::string OdbcConnectionString(const TOracleLogin& login, bool direct,
-                                 std::string_view driverName);
-
 // An ODBC attribute value in braces, "}" doubled.
 std::string OdbcBraced(std::string_view value);
+// Whether a value must go in braces: it holds ";", "{", "}" or "=", starts with a quote,
+// or has a blank at either end.
+bool NeedsBraces(std::string_view value);
 
 // The driver's connection string with the attributes a settings file adds for the engine
 // ("key=value;key={value}"), after the program's own. An attribute whose key the string

@@ -2,14 +2,15 @@
 
 #include <charconv>
 
+#include "Tools/Errors.h"
+#include "Tools/Settings.h"
+#include "db/ConnectionMessages.h"
 #include "db/ConnectionStrings.h"
-#include "db/DatabaseError.h"
 #include "db/Language.h"
 #include "db/MyOracleStoredProc.h"
 #include "db/MySqlStoredProc.h"
 #include "db/OdbcDrivers.h"
 #include "db/StoredProcComponent.h"
-#include "Tools/Settings.h"
 
 namespace quorvix {
 namespace {
@@ -44,31 +45,20 @@ void TDBManager::Connect(const std::string& connectionString, const std::string&
 
 std::shared_ptr<TDBConnection> TDBManager::NewConnection(const std::string& connectionString,
                                                          const std::string& engine) const {
-  if (engine == "SQL") {
-    auto connection = std::make_shared<TDBConnection>(TEngineKind::SqlServer);
-    connection->SetLoginPrompt(false);
-    connection->SetConnectString(connectionString);
-    connection->SetSavings(savings_);
-    connection->SetDriverName(ChooseOdbcDriver(TEngineKind::SqlServer, settingsFolder_));
-    connection->SetExtraAttributes(ReadSetting(settingsFolder_, "ODBC", "SQLAttributes"));
-    connection->SetLoginTimeout(LoginTimeout());
-    return connection;
-  }
-  if (engine == "ORACLE") {
-    // Fails here, before any session exists, without user, password and server.
-    const auto login = ParseOracleConnectionString(connectionString);
-    auto connection = std::make_shared<TDBConnection>(TEngineKind::Oracle);
-    connection->SetLoginPrompt(false);
-    connection->SetConnectString(connectionString);
-    connection->SetAutoCommit(true);
-    connection->SetDirect(OracleDirectMode(login.server));
-    connection->SetSavings(savings_);
-    connection->SetDriverName(ChooseOdbcDriver(TEngineKind::Oracle, settingsFolder_));
-    connection->SetExtraAttributes(ReadSetting(settingsFolder_, "ODBC", "ORACLEAttributes"));
-    connection->SetLoginTimeout(LoginTimeout());
-    return connection;
-  }
-  return nullptr;
+  const TEngineDialect* dialect = EngineNamed(engine);
+  if (dialect == nullptr) return nullptr;
+  // An Oracle string fails here, before any session exists, without user, password and
+  // server.
+  const bool direct = ConnectsDirectly(dialect->kind, connectionString);
+  auto connection = std::make_shared<TDBConnection>(dialect->kind);
+  connection->SetLoginPrompt(false);
+  connection->SetConnectString(connectionString);
+  connection->SetDirect(direct);
+  connection->SetSavings(savings_);
+  connection->SetDriverName(ChooseOdbcDriver(dialect->kind, settingsFolder_));
+  connection->SetExtraAttributes(ReadSetting(settingsFolder_, "ODBC", dialect->attributesSetting));
+  connection->SetLoginTimeout(LoginTimeout());
+  return connection;
 }
 
 void TDBManager::Use(std::shared_ptr<TDBConnection> connection, const std::string& engine) {
@@ -95,16 +85,22 @@ std::unique_ptr<TMyStoredProc> TDBManager::CreateStoredProc(const std::string& p
 }
 
 std::unique_ptr<TQuery> TDBManager::CreateQuery() {
-  if (IsSqlServer()) {
-    auto query = std::make_unique<TQuery>(TEngineKind::SqlServer, Connection, tracer_);
-    query->SetLocalUpdate(true);
-    query->SetTrimFixedChar(false);
-    return query;
-  }
-  auto query = std::make_unique<TQuery>(TEngineKind::Oracle, Connection, tracer_);
-  query->SetFetchAll(true);
-  query->SetAutoCommit(true);
+  const TEngineDialect& dialect = DialectOf(EngineKindOf(Engine));
+  auto query = std::make_unique<TQuery>(dialect.kind, Connection, tracer_);
+  query->SetFetchAll(dialect.queriesFetchAll);
+  query->SetTrimFixedChar(dialect.queriesTrimFixedChar);
   query->SetLocalUpdate(true);
+  return query;
+}
+
+std::unique_ptr<TQuery> TDBManager::CreateQuery(const TProductStatement& statement) {
+  auto query = CreateQuery();
+  SetQuerySQL(*query, statement.sql);
+  for (const auto& param : statement.params) {
+    TParam& entry = query->ParamByName(param.Name());
+    entry.SetDataType(param.DataType());
+    entry.SetValue(param.Value());
+  }
   return query;
 }
 
@@ -120,16 +116,16 @@ void TDBManager::ExecuteQuery(TQuery& query) {
 }
 
 void TDBManager::CloseDataSet(TDataSet& dataSet) {
-  if (IsSqlServer()) {
+  const auto letsGo = [](TEngineKind kind) { return DialectOf(kind).closeLetsGoOfConnection; };
+  if (!letsGo(EngineKindOf(Engine))) {
     dataSet.Close();
     return;
   }
-  if (auto* query = dynamic_cast<TQuery*>(&dataSet); query != nullptr && query->Kind() == TEngineKind::Oracle) {
+  if (auto* query = dynamic_cast<TQuery*>(&dataSet); query != nullptr && letsGo(query->Kind())) {
     query->Close();
     query->UnPrepare();
     query->SetConnection(nullptr);
-  } else if (auto* proc = dynamic_cast<TStoredProcComponent*>(&dataSet);
-             proc != nullptr && proc->Kind() == TEngineKind::Oracle) {
+  } else if (auto* proc = dynamic_cast<TStoredProcComponent*>(&dataSet); proc != nullptr && letsGo(proc->Kind())) {
     proc->Close();
     proc->UnPrepare();
     proc->SetConnection(nullptr);
@@ -140,52 +136,24 @@ void TDBManager::CloseDataSet(TDataSet& dataSet) {
 
 namespace {
 
-// The lock's name and keys, the same for every program that imports into the CMDB.
-constexpr const char* kImportLockName = "Quorvix import";
-constexpr long long kImportLockKey = 0x51756F7276697849LL;  // "QuorvixI"
-constexpr int kOracleImportLockId = 0x11767869;          // DBMS_LOCK ids end at 2^30 - 1
-
-// The statement that takes (answering 1 in column L, or 0) or lets go of the import lock
-// on the database product that answered; none where there is no such lock. Oracle's
-// DBMS_LOCK.REQUEST answers 0 when granted and 4 when this session holds it already;
-// mode 6 is exclusive, timeout 0 asks once, and the lock outlives commits.
-std::unique_ptr<TQuery> ImportLockStatement(TDBManager& manager, TDbmsKind dbms, bool take) {
-  auto query = manager.CreateQuery();
-  switch (dbms) {
-    case TDbmsKind::PostgreSQL:
-      manager.SetQuerySQL(*query, take ? "SELECT CASE WHEN pg_try_advisory_lock(:key) THEN 1 ELSE 0 END AS \"L\""
-                                       : "SELECT pg_advisory_unlock(:key)");
-      query->ParamByName("key").SetAsLargeInt(kImportLockKey);
-      return query;
-    case TDbmsKind::SqlServer:
-      manager.SetQuerySQL(*query, take ? "DECLARE @r int; EXEC @r = sp_getapplock @Resource = :name, "
-                                         "@LockMode = 'Exclusive', @LockOwner = 'Session', @LockTimeout = 0; "
-                                         "SELECT CASE WHEN @r >= 0 THEN 1 ELSE 0 END AS L"
-                                       : "EXEC sp_releaseapplock @Resource = :name, @LockOwner = 'Session'");
-      query->ParamByName("name").SetAsString(kImportLockName);
-      return query;
-    case TDbmsKind::Oracle:
-      manager.SetQuerySQL(*query, take ? "SELECT CASE WHEN DBMS_LOCK.REQUEST(:id, 6, 0) IN (0, 4) THEN 1 ELSE 0 END "
-                                         "AS L FROM dual"
-                                       : "SELECT DBMS_LOCK.RELEASE(:id) AS L FROM dual");
-      query->ParamByName("id").SetAsInteger(kOracleImportLockId);
-      return query;
-    default:
-      return nullptr;
-  }
+// The import lock's statement on the product that answered, as a query; none where there
+// is no such lock.
+std::unique_ptr<TQuery> ImportLockQuery(TDBManager& manager, TDbmsKind dbms, bool take) {
+  const auto statement = ImportLockStatement(dbms, take);
+  return statement ? manager.CreateQuery(*statement) : nullptr;
 }
 
-// DBMS_LOCK is granted to a user only by the DBA's choice; where a statement on it fails
-// and the connection is still up, imports run as they did before there was a lock.
+// Where the lock is out of the login's reach and the connection is still up, imports run
+// as they did before there was a lock.
 bool LockOutOfReach(const TDBConnection& connection) {
-  return connection.Dbms() == TDbmsKind::Oracle && connection.Connected();
+  return DialectOf(connection.Dbms()).importLockMayBeOutOfReach && connection.Connected();
 }
 
 }  // namespace
 
 bool TDBManager::TryLockImports() {
   if (!Connection) throw DatabaseError(kNotConnected);
-  auto query = ImportLockStatement(*this, Connection->Dbms(), true);
+  auto query = ImportLockQuery(*this, Connection->Dbms(), true);
   if (!query) return true;
   try {
     ExecuteQuery(*query);
@@ -198,7 +166,7 @@ bool TDBManager::TryLockImports() {
 
 void TDBManager::UnlockImports() {
   if (!Connection || !Connection->Connected()) return;
-  auto query = ImportLockStatement(*this, Connection->Dbms(), false);
+  auto query = ImportLockQuery(*this, Connection->Dbms(), false);
   if (!query) return;
   try {
     ExecuteQuery(*query);

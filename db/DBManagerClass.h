@@ -16,7 +16,8 @@ namespace quorvix {
 // The one database manager: opens the current connection for the engine the user chose
 // ("SQL" or "ORACLE", compared exactly), keeps the user's language text, and makes the
 // stored-procedure wrappers and queries. Every operation but Connect asks only whether
-// the engine is "SQL": if not, the Oracle classes are used.
+// the engine is "SQL": if not, the Oracle classes are used (EngineKindOf; what differs
+// between the engines is in Dialect.h).
 //
 // Each Connect makes a new connection current; wrappers and queries made earlier keep
 // the connection they were made with (they share its ownership).
@@ -52,6 +53,8 @@ public:
   std::unique_ptr<TMyStoredProc> CreateStoredProc(const std::string& procName);
   // A new query on the current connection, owned by the caller.
   std::unique_ptr<TQuery> CreateQuery();
+  // The same, holding a statement of the product's own with its parameters set.
+  std::unique_ptr<TQuery> CreateQuery(const TProductStatement& statement);
   void SetQuerySQL(TQuery& query, const std::string& sql);
   void ExecuteQuery(TQuery& query);
   void CloseDataSet(TDataSet& dataSet);
@@ -117,7 +120,7 @@ public:
 
 private:
   TDBManager();
-  bool IsSqlServer() const { return Engine == "SQL"; }
+  bool IsSqlServer() const { return EngineKindOf(Engine) == TEngineKind::SqlServer; }
 
   std::string Engine;
   std::string Language;

@@ -1,6 +1,6 @@
 #include "db/DataSet.h"
 
-#include "db/DatabaseError.h"
+#include "Tools/Errors.h"
 #include "db/Params.h"
 
 namespace quorvix {

@@ -8,10 +8,9 @@
 namespace quorvix {
 
 // Whether the manager's login may run the described procedure, asked of the database
-// product that answered: PostgreSQL (has_function_privilege), SQL Server
-// (HAS_PERMS_BY_NAME) and Oracle (ALL_PROCEDURES lists what the login may run). None
-// where the product cannot tell, or where the question itself fails (a view the login
-// may not read, say). Only reads.
+// product that answered (ExecutePermissionStatement in Dialect.h). None where the product
+// cannot tell, or where the question itself fails (a view the login may not read, say).
+// Only reads.
 std::optional<bool> MayExecute(TDBManager& manager, const TProcDescription& procedure);
 
 }  // namespace quorvix

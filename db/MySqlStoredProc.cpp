@@ -1,6 +1,6 @@
 #include "db/MySqlStoredProc.h"
 
-#include "db/DatabaseError.h"
+#include "Tools/Errors.h"
 
 namespace quorvix {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "db/DatabaseError.h"
+#include "Tools/Errors.h"
 #include "db/TransactionGuard.h"
 
 namespace quorvix {

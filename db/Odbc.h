@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "Tools/Errors.h"
 #include "Tools/TextCodec.h"
-#include "db/DatabaseError.h"
 
 namespace quorvix::odbc {
 

@@ -2,21 +2,11 @@
 
 #include <cstdlib>
 
-#include "db/ConnectionStrings.h"
 #include "db/Odbc.h"
 #include "db/Params.h"
 #include "Tools/Settings.h"
 
 namespace quorvix {
-namespace {
-
-const char* EngineKey(TEngineKind engine) { return engine == TEngineKind::SqlServer ? "SQL" : "ORACLE"; }
-
-std::string DriverFromSettings(TEngineKind engine, const std::filesystem::path& folder) {
-  return ReadSetting(folder, "ODBC", EngineKey(engine));
-}
-
-}  // namespace
 
 std::vector<std::string> InstalledOdbcDrivers() {
   std::vector<std::string> names;
@@ -39,41 +29,31 @@ std::vector<std::string> InstalledOdbcDrivers() {
 std::string PickOdbcDriver(TEngineKind engine, const std::string& named,
                            const std::vector<std::string>& installed) {
   if (!named.empty()) return named;
-  if (engine == TEngineKind::SqlServer) {
-    for (const char* preferred : {"ODBC Driver 18 for SQL Server", "ODBC Driver 17 for SQL Server"}) {
-      for (const auto& name : installed) {
-        if (SameName(name, preferred)) return name;
-      }
-    }
+  const TEngineDialect& dialect = DialectOf(engine);
+  for (const auto preferred : dialect.preferredDrivers) {
     for (const auto& name : installed) {
-      if (DriverFamilyOf(name) == TDriverFamily::MicrosoftSqlServer) return name;
+      if (SameName(name, preferred)) return name;
     }
-    for (const auto& name : installed) {
-      if (DriverFamilyOf(name) == TDriverFamily::FreeTds) return name;
-    }
-    return {};
   }
-  for (const auto& name : installed) {
-    if (DriverFamilyOf(name) == TDriverFamily::Oracle) return name;
+  for (const auto family : dialect.driverFamilies) {
+    for (const auto& name : installed) {
+      if (DriverFamilyOf(name) == family) return name;
+    }
   }
   return {};
 }
 
 std::string ChooseOdbcDriver(TEngineKind engine, const std::filesystem::path& settingsFolder) {
+  const TEngineDialect& dialect = DialectOf(engine);
   std::string named;
-  const char* variable = engine == TEngineKind::SqlServer ? "QUORVIX_ODBC_SQL" : "QUORVIX_ODBC_ORACLE";
-  if (const char* value = std::getenv(variable); value != nullptr && *value != '\0') {
+  if (const char* value = std::getenv(dialect.driverVariable); value != nullptr && *value != '\0') {
     named = value;
   } else {
-    named = DriverFromSettings(engine, settingsFolder);
+    named = ReadSetting(settingsFolder, "ODBC", dialect.driverSetting);
   }
   std::string driver = PickOdbcDriver(engine, named, named.empty() ? InstalledOdbcDrivers()
                                                                    : std::vector<std::string>{});
-  if (driver.empty()) {
-    throw DatabaseError(engine == TEngineKind::SqlServer
-                            ? "No hay instalado ningún controlador ODBC para SQL Server (FreeTDS u ODBC Driver 17/18 for SQL Server)"
-                            : "No hay instalado ningún controlador ODBC para Oracle");
-  }
+  if (driver.empty()) throw DatabaseError(dialect.noDriver);
   return driver;
 }
 

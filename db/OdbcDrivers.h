@@ -15,7 +15,8 @@ std::vector<std::string> InstalledOdbcDrivers();
 // QUORVIX_ODBC_SQL or QUORVIX_ODBC_ORACLE; the key "SQL" or "ORACLE" of section "ODBC"
 // in <settingsFolder>/vskSettings.ini; the first installed driver that fits (SQL Server:
 // "ODBC Driver 18 for SQL Server", "ODBC Driver 17 for SQL Server", then FreeTDS;
-// Oracle: a driver whose name holds "Oracle"). Raises DatabaseError when none fits.
+// Oracle: a driver whose name holds "Oracle"), as TEngineDialect lists them. Raises
+// DatabaseError when none fits.
 std::string ChooseOdbcDriver(TEngineKind engine, const std::filesystem::path& settingsFolder);
 
 // The same choice from given candidates (for tests): the named driver when not empty,

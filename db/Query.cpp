@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "db/DatabaseError.h"
+#include "Tools/Errors.h"
 #include "db/Statement.h"
 
 namespace quorvix {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "db/ConnectionMessages.h"
 #include "db/DateTime.h"
 #include "db/Odbc.h"
 #include "db/OdbcCalls.h"
@@ -50,9 +51,6 @@ struct UninitializedAllocator : std::allocator<T> {
     ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
   }
 };
-
-// PostgreSQL's names, a refcursor's among them, are at most 63 bytes.
-constexpr std::size_t kCursorNameChars = 64;
 
 struct Binding {
   SQLSMALLINT cType = SQL_C_WCHAR;

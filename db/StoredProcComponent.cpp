@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "db/DatabaseError.h"
+#include "Tools/Errors.h"
 #include "db/OdbcConnection.h"
-#include "db/Quoting.h"
 #include "db/Statement.h"
 #include "db/TransactionGuard.h"
 
@@ -22,61 +21,9 @@ std::string Escaped(std::string_view name, const std::string& escape) {
   return out;
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-// A name as the database's SQL reads it: bare when it can be, quoted otherwise.
-std::string QuotedName(std::string_view name, TDbmsKind dbms) {
-  auto all = [&](auto ok) { return !name.empty() && std::all_of(name.begin(), name.end(), ok); };
-  const auto first = name.empty() ? '\0' : name.front();
-  switch (dbms) {
-    case TDbmsKind::PostgreSQL:
-      if (all([](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$'; }) &&
-          !(first >= '0' && first <= '9') && first != '$') {
-        return std::string(name);
-      }
-      break;
-    case TDbmsKind::SqlServer: {
-      if (all([](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '@' || c == '#' || c == '$'; }) &&
-          !(first >= '0' && first <= '9')) {
-        return std::string(name);
-      }
-      return Delimited(name, '[', ']');
-    }
-    default:
-      if (all([](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#'; }) &&
-          first >= 'A' && first <= 'Z') {
-        return std::string(name);
-      }
-      break;
-  }
-  return Delimited(name, '"', '"');
-}
-
-bool IsCursorType(const std::string& typeName, int sqlType) {
-  const auto lower = Lower(typeName);
-  return lower == "refcursor" || lower.find("ref cursor") != std::string::npos || sqlType == -404;
-}
-
 TFieldType DescribedFieldType(int sqlType, long size, int digits, const std::string& typeName) {
-  if (Lower(typeName).find("clob") != std::string::npos) return TFieldType::ftMemo;
+  if (IsLargeTextType(typeName)) return TFieldType::ftMemo;
   return odbc::FieldTypeOf(sqlType, size, digits, TFieldType::ftFloat, TFieldType::ftUnknown);
-}
-
-// A PostgreSQL type name safe to write as a cast.
-bool PlainTypeName(const std::string& typeName) {
-  return !typeName.empty() && std::all_of(typeName.begin(), typeName.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == ' ';
-  });
 }
 
 struct FoundProc {
@@ -84,20 +31,12 @@ struct FoundProc {
   std::string name;
 };
 
-// Looks the procedure up as written, then in lower and in upper case; PostgreSQL, which
-// folds unquoted names to lower case, is asked in lower case first. The name is not a
-// pattern. SQL Server reports names with a ";n" group suffix, which is dropped.
+// Looks the procedure up by each of its spellings in turn (ProcedureNameSpellings). The
+// name is not a pattern. SQL Server reports names with a ";n" group suffix, which is
+// dropped.
 std::optional<FoundProc> FindProcedure(TDBConnection::Native& native, TDbmsKind dbms, const std::string& schema,
                                        const std::string& name) {
-  const auto tried = dbms == TDbmsKind::PostgreSQL ? std::vector{Lower(name), name, Upper(name)}
-                                                   : std::vector{name, Lower(name), Upper(name)};
-  std::vector<std::string> candidates;
-  for (const auto& variant : tried) {
-    if (std::find(candidates.begin(), candidates.end(), variant) == candidates.end()) {
-      candidates.push_back(variant);
-    }
-  }
-  for (const auto& candidate : candidates) {
+  for (const auto& candidate : ProcedureNameSpellings(name, dbms)) {
     odbc::Handle stmt(SQL_HANDLE_STMT, native.dbc.Get());
     std::u16string schemaPattern = odbc::ToUtf16(Escaped(schema, native.searchEscape));
     std::u16string namePattern = odbc::ToUtf16(Escaped(candidate, native.searchEscape));
@@ -234,31 +173,11 @@ std::shared_ptr<const TProcDescription> DescribeProcedure(TDBConnection& connect
   description->name = found->name;
   description->params = DescribeParameters(native, *found);
 
-  const bool postgres = dbms == TDbmsKind::PostgreSQL;
-  std::string procText = schema.empty() ? QuotedName(found->name, dbms)
-                                        : QuotedName(found->schema, dbms) + "." + QuotedName(found->name, dbms);
-  std::string markers;
-  bool returnValue = false;
-  bool typed = postgres;
-  for (const auto& d : description->params) {
-    if (d.direction == SQL_RETURN_VALUE) {
-      returnValue = true;
-      continue;
-    }
-    // Outside PostgreSQL a cursor parameter is no marker: the driver returns its rows.
-    if (d.hidden && !postgres) continue;
-    if (!markers.empty()) markers += ",";
-    markers += "?";
-    if (postgres && PlainTypeName(d.typeName)) {
-      markers += "::" + d.typeName;
-    } else {
-      typed = false;
-    }
-  }
-  description->typedMarkers = typed;
-  description->callText = postgres ? "CALL " + procText + "(" + markers + ")"
-                                   : std::string("{") + (returnValue ? "? = " : "") + "call " + procText +
-                                         (markers.empty() ? "" : "(" + markers + ")") + "}";
+  const std::string procText = schema.empty() ? QuotedName(found->name, dbms)
+                                              : QuotedName(found->schema, dbms) + "." + QuotedName(found->name, dbms);
+  auto call = ProcedureCall(dbms, procText, description->params);
+  description->callText = std::move(call.text);
+  description->typedMarkers = call.typedMarkers;
   return description;
 }
 
@@ -279,14 +198,14 @@ void TStoredProcComponent::Close() { TDataSet::Close(); }
 
 void TStoredProcComponent::Run(bool keepRows) {
   Prepare();
-  const bool postgres = connection_->Dbms() == TDbmsKind::PostgreSQL;
+  const bool refcursors = DialectOf(connection_->Dbms()).callsWithRefcursors;
   std::vector<odbc::BoundParam> bound;
   std::vector<int> visibleOf;  // index into params_ for each bound marker, -1 for cursors
   TTracedStatement trace{TTracedStatement::Kind::StoredProc, procName_, {}};
   int visible = 0;
   const auto& described = description_->params;
   for (const auto& d : described) {
-    if (d.hidden && !postgres) continue;
+    if (d.hidden && !refcursors) continue;
     odbc::BoundParam b;
     b.name = d.name;
     b.output = d.direction != SQL_PARAM_INPUT && d.direction != SQL_PARAM_TYPE_UNKNOWN;
@@ -310,7 +229,7 @@ void TStoredProcComponent::Run(bool keepRows) {
   }
   // The call's answer may have come already, with the last COMMIT.
   std::optional<odbc::ResultRows> rows;
-  if (postgres && !keepRows && odbc::TakeAnswer(*connection_, description_->callText, bound)) {
+  if (refcursors && !keepRows && odbc::TakeAnswer(*connection_, description_->callText, bound)) {
     CopyOutputs(bound, visibleOf);
     return;
   }
@@ -318,10 +237,10 @@ void TStoredProcComponent::Run(bool keepRows) {
 
   const bool hasCursor = std::any_of(described.begin(), described.end(),
                                      [](const TProcParamDescription& d) { return d.hidden; });
-  if (!postgres) {
+  if (!refcursors) {
     rows = odbc::Run(*connection_, description_->callText, bound, {keepRows, true, true, description_->typedMarkers});
   } else if (!keepRows || !hasCursor) {
-    // PostgreSQL's only row is the outputs' echo; a cursor nobody reads closes with the
+    // The call's only row is the outputs' echo; a cursor nobody reads closes with the
     // transaction that opened it.
     odbc::Run(*connection_, description_->callText, bound,
               {false, true, true, description_->typedMarkers, description_->typedMarkers});
@@ -352,7 +271,7 @@ void TStoredProcComponent::CopyOutputs(std::vector<odbc::BoundParam>& bound, con
   }
 }
 
-// PostgreSQL returns a procedure's result set as a refcursor: its name comes back in the
+// A procedure's result set that comes back as a refcursor: its name comes back in the
 // first cursor parameter, and its rows are fetched in one statement.
 std::optional<odbc::ResultRows> TStoredProcComponent::RunAndFetchCursor(std::vector<odbc::BoundParam>& bound) {
   odbc::Run(*connection_, description_->callText, bound, {false, true, true, description_->typedMarkers});
@@ -362,8 +281,7 @@ std::optional<odbc::ResultRows> TStoredProcComponent::RunAndFetchCursor(std::vec
   if (cursor == bound.end() || cursor->returned.IsNull()) return std::nullopt;
   std::vector<odbc::BoundParam> none;
   // Each cursor has a name of its own: nothing to prepare for a next time.
-  return odbc::Run(*connection_, "FETCH ALL FROM " + Delimited(cursor->returned.AsString(), '"', '"'), none,
-                   {true, true, false});
+  return odbc::Run(*connection_, CursorFetch(cursor->returned.AsString()), none, {true, true, false});
 }
 
 }  // namespace quorvix

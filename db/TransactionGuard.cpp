@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "db/DatabaseError.h"
+#include "Tools/Errors.h"
+#include "db/ConnectionMessages.h"
 
 namespace quorvix {
 

@@ -6,17 +6,12 @@
 #include <limits>
 #include <optional>
 
-#include "db/DatabaseError.h"
+#include "Tools/Errors.h"
+#include "Tools/Trim.h"
 #include "db/DateTime.h"
 
 namespace quorvix {
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
-  return text;
-}
 
 // The C form of a number whatever the process's locale: values of the database and of
 // the program are no text shown to a user.

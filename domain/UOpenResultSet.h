@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "Tools/Errors.h"
 #include "db/DataSet.h"
-#include "db/DatabaseError.h"
 #include "db/MyStoredProc.h"
 
 namespace quorvix {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 
+#include "Tools/Trim.h"
 #include "app/FrmFirstStep.h"
 #include "db/DBManagerClass.h"
 #include "domain/UCatalagueTypeCase.h"
@@ -42,7 +43,7 @@ std::set<std::string> OptionsOf(int fieldId) {
 void TFrmWizard::DefineAdditionalField(const std::string& header, const std::string& typeText) {
   FieldDefinitions = TCatalogueTypeCase::Instance().GetFields(ProjectId, TableName, CategoryId);
   TDataSet& definitions = FieldDefinitions.Rows();
-  const std::string name = TrimControls(header);
+  const std::string name = TrimBlanksAndControls(header);
   const bool found = FindDefinition(definitions, name);
   if (!found && preview_) {
     if (preview_->AddField(name, FieldTypeFromText(typeText))) {
@@ -72,7 +73,7 @@ void TFrmWizard::DefineAdditionalField(const std::string& header, const std::str
 
 void TFrmWizard::SaveAdditionalValue(const std::string& itemIdText, const std::string& header,
                                      const std::string& value) {
-  const std::string name = TrimControls(header);
+  const std::string name = TrimBlanksAndControls(header);
   if (FieldDefinitions.rows == nullptr || !FindDefinition(FieldDefinitions.Rows(), name)) {
     // The definition could not be created: the value is kept off every other field.
     SaveError(runlog::Format(runlog::FieldMissing, name, currentItemName_, currentRecord_));
@@ -100,7 +101,7 @@ void TFrmWizard::SaveAdditionalValue(const std::string& itemIdText, const std::s
 }
 
 void TFrmWizard::NoteAdditionalValue(const std::string& header, const std::string& value) {
-  const std::string name = TrimControls(header);
+  const std::string name = TrimBlanksAndControls(header);
   std::optional<int> fieldType = preview_->NewFieldType(name);
   const bool defined = FieldDefinitions.rows != nullptr && FindDefinition(FieldDefinitions.Rows(), name);
   if (defined) fieldType = FieldDefinitions.Rows().FieldByName("fl_int_type").AsInteger();

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include "Tools/Errors.h"
 #include "Tools/UTypeCommon.h"
-#include "db/DatabaseError.h"
+#include "db/ConnectionMessages.h"
 #include "db/ExecutePermission.h"
 #include "import/ParamCheck.h"
 #include "import/ProgramNeeds.h"

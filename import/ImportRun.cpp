@@ -8,10 +8,12 @@
 #include <utility>
 
 #include "Tools/Csv.h"
+#include "Tools/Errors.h"
 #include "Tools/OneLine.h"
+#include "Tools/Trim.h"
 #include "app/FrmFirstStep.h"
 #include "db/DBManagerClass.h"
-#include "db/DatabaseError.h"
+#include "db/Dialect.h"
 #include "domain/UCatalagueTypeCase.h"
 #include "domain/UCatalogueConfigurationItem.h"
 #include "domain/UCatalogueCountableSupport.h"
@@ -42,8 +44,14 @@ constexpr const char* kSomeStored = "La importación terminó con observaciones:
 // The table whose counter gives the CI-profile links their keys.
 constexpr const char* kProfileLinkTable = "CI_GROUP_PROFILE_ITEM";
 
-// Connections to Oracle are renewed after this many attempted items.
+// Connections of an engine that renews them during an import (Oracle) are renewed after
+// this many attempted items.
 constexpr int ReconnectEvery = 300;
+
+bool RenewsConnectionDuringImport(const std::string& engineName) {
+  const TEngineDialect* engine = EngineNamed(engineName);
+  return engine != nullptr && engine->renewsConnectionDuringImport;
+}
 
 }  // namespace
 
@@ -77,10 +85,10 @@ void TFrmWizard::RunImport() {
   const ImportForms forms = FormsForImport(environment_.settingsFolder, environment_.dateOrder);
   summary_.dateOrder = std::string(DateOrderWords(forms.order)) + " (" + DateOrderCode(forms.order) + ")";
   ExcelApp = std::make_unique<Workbook>(
-      Workbook::Open(TrimControls(view_.GetText(Control::btEditFileName)), forms.forms));
+      Workbook::Open(TrimBlanksAndControls(view_.GetText(Control::btEditFileName)), forms.forms));
   const Worksheet& sheet = ExcelApp->ActiveSheet();
   // A sheet whose columns cannot be placed is refused before anything is written.
-  sheetColumns_ = TColumnMap::Of(sheet, TrimControls(view_.GetText(Control::btEditFileName)));
+  sheetColumns_ = TColumnMap::Of(sheet, TrimBlanksAndControls(view_.GetText(Control::btEditFileName)));
   const int dataRows = std::max(sheet.CurrentRegion().rows - 2, 0);
   view_.SetProgressMax(dataRows);
 
@@ -161,7 +169,8 @@ void TFrmWizard::ImportRows(const Worksheet& sheet, const TRoundTripSavings& sav
       std::rethrow_exception(ended);
     }
     if (outcome) {
-      const bool reconnectDue = attempted >= ReconnectEvery && view_.GetText(Control::dxPickEditEngine) == "ORACLE";
+      const bool reconnectDue =
+          attempted >= ReconnectEvery && RenewsConnectionDuringImport(view_.GetText(Control::dxPickEditEngine));
       if (*outcome == TRowOutcome::Stored && !reconnectDue && MayFly(sheet, row, *transaction)) {
         inFlight_->Launch({row, currentItemName_, storedItemId_, std::move(transaction), std::move(*held_),
                            summaryBefore, attemptedBefore, TDBManager::Instance().GetConnection(), nullptr, false});

@@ -53,7 +53,7 @@ std::unique_ptr<SheetSource> OpenCompound(const std::filesystem::path& file) {
 // Runs a read; running out of memory, or into the 4 GB limit of a sheet's texts, is a
 // workbook that cannot be read too.
 template <typename Read>
-auto Guarded(const std::filesystem::path& file, Read read) -> decltype(read()) {
+auto GuardedRead(const std::filesystem::path& file, Read read) -> decltype(read()) {
   try {
     return read();
   } catch (const std::bad_alloc&) {
@@ -88,7 +88,7 @@ Workbook::~Workbook() = default;
 
 WorkbookFormat Workbook::Check(const std::filesystem::path& file) {
   CheckRegularFile(file);
-  return Guarded(file, [&] {
+  return GuardedRead(file, [&] {
     switch (Sniff(file)) {
       case Container::Zip:
         CheckXlsx(file);
@@ -109,7 +109,7 @@ WorkbookFormat Workbook::Check(const std::filesystem::path& file) {
 
 Workbook Workbook::Open(const std::filesystem::path& file, TextForms forms) {
   CheckRegularFile(file);
-  return Guarded(file, [&] {
+  return GuardedRead(file, [&] {
     switch (Sniff(file)) {
       case Container::Zip: return Workbook(file, WorkbookFormat::Xlsx, std::move(forms), OpenXlsx(file));
       case Container::Compound: return Workbook(file, WorkbookFormat::Xls, std::move(forms), OpenCompound(file));
@@ -126,7 +126,7 @@ std::size_t Workbook::ActiveSheetIndex() const { return source_->ActiveIndex(); 
 Worksheet Workbook::ReadSheet(std::string_view name) const {
   const std::vector<std::string>& names = source_->SheetNames();
   for (std::size_t i = 0; i < names.size(); ++i)
-    if (names[i] == name) return Guarded(file_, [&] { return source_->ReadSheet(i, forms_); });
+    if (names[i] == name) return GuardedRead(file_, [&] { return source_->ReadSheet(i, forms_); });
   throw WorkbookError(file_, "no tiene ninguna hoja llamada \"" + std::string(name) + "\"");
 }
 

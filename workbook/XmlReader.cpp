@@ -37,7 +37,7 @@ struct Context {
 // Runs a handler call; an exception cannot travel through expat's C frames, so it is
 // kept and the parse stopped.
 template <typename Call>
-void Guarded(void* data, Call call) {
+void GuardedHandlerCall(void* data, Call call) {
   auto* context = static_cast<Context*>(data);
   if (context->error) return;
   try {
@@ -49,15 +49,17 @@ void Guarded(void* data, Call call) {
 }
 
 void OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
-  Guarded(data, [&](XmlHandler& h) { h.StartElement(LocalName(name), attributes); });
+  GuardedHandlerCall(data, [&](XmlHandler& h) { h.StartElement(LocalName(name), attributes); });
 }
 
 void OnEnd(void* data, const XML_Char* name) {
-  Guarded(data, [&](XmlHandler& h) { h.EndElement(LocalName(name)); });
+  GuardedHandlerCall(data, [&](XmlHandler& h) { h.EndElement(LocalName(name)); });
 }
 
 void OnCharacters(void* data, const XML_Char* text, int length) {
-  Guarded(data, [&](XmlHandler& h) { h.Characters(std::string_view(text, static_cast<std::size_t>(length))); });
+  GuardedHandlerCall(data, [&](XmlHandler& h) {
+    h.Characters(std::string_view(text, static_cast<std::size_t>(length)));
+  });
 }
 
 void OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {

@@ -11,6 +11,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "app/qt/CategoryTree.h"
 #include "app/qt/CornerGrip.h"
 
 namespace quorvix {

@@ -1,6 +1,6 @@
-#include <unordered_map>
+#include "app/qt/CategoryTree.h"
 
-#include "app/qt/ChooserRows.h"
+#include <unordered_map>
 
 namespace quorvix {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/qt/ChooserRows.h"
+#include "app/WizardView.h"
 
 class QStandardItemModel;
 class QTableView;

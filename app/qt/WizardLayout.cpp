@@ -14,6 +14,7 @@
 #include "app/qt/Painted.h"
 #include "app/qt/ProjectChooser.h"
 #include "app/qt/WizardWindow.h"
+#include "db/Dialect.h"
 
 namespace quorvix {
 
@@ -114,7 +115,7 @@ void TWizardWindow::BuildSecondStep(QWidget* page) {
   EntryLabel(page, "Label12", 53, QStringLiteral("Motor"));
   dxPickEditEngine = Place<QComboBox>(page, "dxPickEditEngine", {174, 53, 185, EntryHeight});
   dxPickEditEngine->setEditable(false);
-  dxPickEditEngine->addItems({QStringLiteral("SQL"), QStringLiteral("ORACLE")});
+  for (const auto& engine : Engines()) dxPickEditEngine->addItem(QString::fromUtf8(engine.name));
 
   EntryLabel(page, "Label5", 77, QStringLiteral("Usuario"));
   dxEditUserName = Place<QLineEdit>(page, "dxEditUserName", {174, 77, 185, EntryHeight});

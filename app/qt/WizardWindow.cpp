@@ -18,7 +18,6 @@
 #include <QStackedWidget>
 
 #include "app/qt/CategoryChooser.h"
-#include "app/qt/ChooserRows.h"
 #include "app/qt/OutcomePanel.h"
 #include "app/qt/Painted.h"
 #include "app/qt/ProjectChooser.h"

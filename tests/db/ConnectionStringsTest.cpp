@@ -2,8 +2,9 @@
 // for each driver family.
 #include <gtest/gtest.h>
 
+#include "Tools/Errors.h"
 #include "db/ConnectionStrings.h"
-#include "db/DatabaseError.h"
+#include "db/Dialect.h"
 #include "support/ExpectThrow.h"
 
 namespace quorvix {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "db/DatabaseError.h"
+#include "Tools/Errors.h"
 #include "db/EngineFixture.h"
 #include "db/OdbcCalls.h"
 #include "support/ExpectThrow.h"

@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "EngineFixture.h"
+#include "Tools/Errors.h"
+#include "db/ConnectionMessages.h"
 #include "db/ConnectionStrings.h"
-#include "db/DatabaseError.h"
 #include "db/Language.h"
 #include "db/MyOracleStoredProc.h"
 #include "db/MySqlStoredProc.h"
 #include "db/StoredProcComponent.h"
-#include "EngineFixture.h"
 #include "support/ExpectThrow.h"
 
 namespace quorvix::test {

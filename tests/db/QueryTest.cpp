@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
-#include "db/DatabaseError.h"
-#include "support/ScopedLocale.h"
+#include "Tools/Errors.h"
 #include "db/DateTime.h"
+#include "support/ScopedLocale.h"
 
 namespace quorvix::test {
 namespace {

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
-#include "db/DatabaseError.h"
+#include "Tools/Errors.h"
+#include "db/ConnectionMessages.h"
 #include "db/DateTime.h"
 #include "support/ExpectThrow.h"
 #include "support/RoundTripCounter.h"

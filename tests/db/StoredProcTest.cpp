@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
-#include "db/DatabaseError.h"
+#include "Tools/Errors.h"
 #include "db/DateTime.h"
 #include "db/MyOracleStoredProc.h"
 #include "db/MySqlStoredProc.h"

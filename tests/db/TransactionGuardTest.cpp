@@ -5,7 +5,8 @@
 #include <stdexcept>
 
 #include "EngineFixture.h"
-#include "db/DatabaseError.h"
+#include "Tools/Errors.h"
+#include "db/ConnectionMessages.h"
 #include "db/TransactionGuard.h"
 
 namespace quorvix::test {

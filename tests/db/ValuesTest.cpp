@@ -7,16 +7,16 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Tools/Errors.h"
 #include "db/ConnectionStrings.h"
 #include "db/DataSet.h"
-#include "db/DatabaseError.h"
 #include "db/DateTime.h"
 #include "db/Language.h"
 #include "db/OdbcDrivers.h"
 #include "db/Params.h"
 #include "db/Query.h"
-#include "support/ScopedLocale.h"
 #include "support/ExpectThrow.h"
+#include "support/ScopedLocale.h"
 
 namespace quorvix {
 namespace {

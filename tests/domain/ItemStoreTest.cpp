@@ -6,7 +6,7 @@
 #include <string>
 
 #include "CmdbFixture.h"
-#include "db/DatabaseError.h"
+#include "Tools/Errors.h"
 #include "db/DateTime.h"
 #include "domain/UCatalogueConfigurationItem.h"
 #include "domain/UCatalogueCountableSupport.h"

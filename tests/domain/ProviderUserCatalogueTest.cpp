@@ -4,7 +4,7 @@
 #include <string>
 
 #include "CmdbFixture.h"
-#include "db/DatabaseError.h"
+#include "Tools/Errors.h"
 #include "db/DateTime.h"
 #include "domain/UCatalogueMeasureUnit.h"
 #include "domain/UCatalogueProvider.h"

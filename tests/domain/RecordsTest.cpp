@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "db/DatabaseError.h"
+#include "Tools/Errors.h"
 #include "domain/UClassCICategoryItem.h"
 #include "domain/UClassConfigurationItem.h"
 #include "domain/UClassProfileItem.h"

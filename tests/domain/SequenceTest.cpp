@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "db/DatabaseError.h"
+#include "Tools/Errors.h"
 #include "support/DbSandbox.h"
 #include "support/ExpectThrow.h"
 

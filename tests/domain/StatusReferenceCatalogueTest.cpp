@@ -6,7 +6,7 @@
 #include <string>
 
 #include "CmdbFixture.h"
-#include "db/DatabaseError.h"
+#include "Tools/Errors.h"
 #include "domain/UCatalogueReference.h"
 #include "domain/UCatalogueStatusApp.h"
 #include "support/ExpectThrow.h"

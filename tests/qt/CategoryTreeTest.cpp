@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/qt/ChooserRows.h"
+#include "app/qt/CategoryTree.h"
 
 namespace quorvix {
 namespace {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Tools/Errors.h"
-
 namespace quorvix {
 
 // What every operation that needs the database says without an open connection.

@@ -1,4 +1,4 @@
-#include "app/ChooserRows.h"
+#include "app/CatalogueRows.h"
 
 #include "db/DataSet.h"
 

@@ -8,8 +8,9 @@ namespace quorvix {
 
 class TDataSet;
 
-// The rows of the lists behind the choosers, in their order. A missing or closed list
-// gives no rows; the list's current row is left where it was.
+// The rows of the project and category catalogues' lists, as the choosers show them, in
+// their order. A missing or closed list gives no rows; the list's current row is left
+// where it was.
 std::vector<TProjectRow> ReadProjectRows(const TDataSet* projects);
 std::vector<TCategoryRow> ReadCategoryRows(const TDataSet* categories);
 
