@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "app/WizardView.h"
@@ -13,5 +14,14 @@ class TDataSet;
 // where it was.
 std::vector<TProjectRow> ReadProjectRows(const TDataSet* projects);
 std::vector<TCategoryRow> ReadCategoryRows(const TDataSet* categories);
+
+// The place in the rows of the row with that id; -1 when none has it.
+template <class Row>
+int RowIndexOf(const std::vector<Row>& rows, int id) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].id == id) return static_cast<int>(i);
+  }
+  return -1;
+}
 
 }  // namespace quorvix

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CatalogueRows.h"
 #include "app/RowReport.h"
 #include "app/RunLog.h"
 #include "Tools/UTypeCommon.h"
@@ -178,8 +179,9 @@ public:
   int GetProjectId() const { return ProjectId; }
   int GetCategoryId() const { return CategoryId; }
   bool IsImporting() const { return Importing; }
-  const TDataSet* Projects() const { return dtsProject.rows; }
-  const TDataSet* Categories() const { return dtsCategory.rows; }
+  // The project list and the chosen project's category list, as the choosers show them.
+  std::vector<TProjectRow> ProjectRows() const { return ReadProjectRows(dtsProject.rows); }
+  std::vector<TCategoryRow> CategoryRows() const { return ReadCategoryRows(dtsCategory.rows); }
   const TTranslator& Translator() const { return Translator1; }
   const std::filesystem::path& LogFilePath() const { return LogFile.Path(); }
 

@@ -86,13 +86,11 @@ std::string StatementTotal(const test::FreshDatabase& db, const std::string& col
                    " AND query NOT LIKE '%pg_stat_statements%'");
 }
 
-int RowWith(const TDataSet* rows, const char* column, int id) {
-  auto& list = const_cast<TDataSet&>(*rows);
-  int index = 0;
-  for (list.First(); !list.Eof(); list.Next(), ++index) {
-    if (list.FieldByName(column).AsInteger() == id) return index;
-  }
-  throw std::runtime_error(std::string("no row with ") + column + " = " + std::to_string(id));
+template <class Row>
+int RowWith(const std::vector<Row>& rows, int id) {
+  const int index = RowIndexOf(rows, id);
+  if (index < 0) throw std::runtime_error("no row with id " + std::to_string(id));
+  return index;
 }
 
 // One import, as the window's Next buttons run it, measured from Next on page three to
@@ -127,8 +125,8 @@ Measure ImportOnce(const test::FreshDatabase& db, const fs::path& workbook, cons
   view.Type(Control::dxEditDataBase, db.Name());
   view.Type(Control::btEditFileName, workbook.string());
   press([&] { wizard.BtNextClick(); });
-  press([&] { wizard.ChooseProject(RowWith(wizard.Projects(), "FL_INT_ID", ProjectId)); });
-  press([&] { wizard.ChooseCategory(RowWith(wizard.Categories(), "FL_INT_TYPE_ITEM_ID", CategoryId)); });
+  press([&] { wizard.ChooseProject(RowWith(wizard.ProjectRows(), ProjectId)); });
+  press([&] { wizard.ChooseCategory(RowWith(wizard.CategoryRows(), CategoryId)); });
 
   ResetStatementCounts(db);
   view.answers.push_back(false);

@@ -69,6 +69,7 @@ int HeadlessWizard::ChooseCategory(const Options& options) {
   const int row = FindRow(Categories(), options.category, options.categoryById,
                           {options.categoryById ? "--category-id" : "--category", "La categoría",
                            "--list-categories " + std::to_string(wizard_.GetProjectId()), "--category-id"});
+  chosenCategoryId_ = Categories()[static_cast<std::size_t>(row)].id;
   return Press([&] { wizard_.ChooseCategory(row); }) == Outcome::Raised ? ExitRunError : ExitDone;
 }
 

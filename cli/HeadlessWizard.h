@@ -41,6 +41,8 @@ public:
   // list.
   int ChooseProject(const Options& options);
   int ChooseCategory(const Options& options);
+  // The id of the category ChooseCategory chose.
+  int ChosenCategoryId() const { return chosenCategoryId_; }
 
   // Next on page three: the import run, closing question answered "No". ExitDone when it
   // went to its end with every row stored or already there; ExitRowsNotStored when it went
@@ -61,6 +63,7 @@ private:
   ConsoleView& view_;
   TFrmWizard wizard_;
   std::exception_ptr failure_;
+  int chosenCategoryId_ = 0;
 };
 
 }  // namespace quorvix::cli

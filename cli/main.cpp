@@ -190,8 +190,7 @@ int RunWithDatabase(const Options& options) {
   }
   if (int status = wizard.ChooseCategory(options)) return status;
   if (options.mode == Mode::Template) {
-    return RunTemplate(options, ReadTemplateValues(wizard.Wizard().GetProjectId(),
-                                                   wizard.Wizard().Categories()->FieldByName("FL_INT_TYPE_ITEM_ID").AsInteger()));
+    return RunTemplate(options, ReadTemplateValues(wizard.Wizard().GetProjectId(), wizard.ChosenCategoryId()));
   }
   std::shared_ptr<TRowReport> report;
   if (options.reportFile) {

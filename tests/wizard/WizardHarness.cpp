@@ -14,14 +14,12 @@ namespace quorvix::test {
 
 namespace {
 
-int RowWithId(const TDataSet* rows, const char* column, int id) {
-  auto& list = const_cast<TDataSet&>(*rows);
-  int index = 0;
-  for (list.First(); !list.Eof(); list.Next(), ++index) {
-    if (list.FieldByName(column).AsInteger() == id) return index;
-  }
-  ADD_FAILURE() << "no row with " << column << " = " << id;
-  return -1;
+// The place of the row with that id in the list the chooser shows.
+template <class Row>
+int RowWithId(const std::vector<Row>& rows, int id) {
+  const int index = RowIndexOf(rows, id);
+  if (index < 0) ADD_FAILURE() << "no row with id " << id;
+  return index;
 }
 
 }  // namespace
@@ -75,10 +73,10 @@ void WizardHarness::Connect(const std::string& engine, const std::string& workbo
 }
 
 void WizardHarness::Choose(int projectId, int categoryId) {
-  wizard_->HandleEvent([&] { wizard_->ChooseProject(RowWithId(wizard_->Projects(), "FL_INT_ID", projectId)); });
+  wizard_->HandleEvent([&] { wizard_->ChooseProject(RowWithId(wizard_->ProjectRows(), projectId)); });
   if (categoryId < 0) return;
   wizard_->HandleEvent(
-      [&] { wizard_->ChooseCategory(RowWithId(wizard_->Categories(), "FL_INT_TYPE_ITEM_ID", categoryId)); });
+      [&] { wizard_->ChooseCategory(RowWithId(wizard_->CategoryRows(), categoryId)); });
 }
 
 void WizardHarness::RunImport(bool loadAnother) {
