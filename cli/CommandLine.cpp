@@ -2,12 +2,14 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Tools/Settings.h"
 #include "app/FrmFirstStep.h"
 #include "cli/OptionChecks.h"
 #include "cli/ParseFailure.h"
@@ -192,7 +194,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& options) {
           ->type_name("SEGUNDOS")
           ->group(connection);
   app.add_option("--settings-dir", options.settingsFolder,
-                 "Carpeta de vskSettings.ini: carpeta del registro y controladores ODBC (por omisión /etc)")
+                 std::string("Carpeta de vskSettings.ini: carpeta del registro y controladores ODBC (por omisión "
+                             "/etc); sin vskSettings.ini allí, se lee ") +
+                     (std::filesystem::path(PackagedSettingsFolder) / SettingsFileName).string())
       ->check(ExistingFolder())
       ->type_name("CARPETA")
       ->group(connection);
