@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <system_error>
 
 namespace quorvix {
 
@@ -25,12 +26,24 @@ bool SameName(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+const char* const PackagedSettingsFolder = QUORVIX_PACKAGED_SETTINGS_FOLDER;
+
+std::filesystem::path SettingsFile(const std::filesystem::path& settingsFolder,
+                                   const std::filesystem::path& packagedFolder) {
+  std::filesystem::path own = settingsFolder / SettingsFileName;
+  std::error_code unknown;
+  if (std::filesystem::exists(own, unknown)) return own;
+  std::filesystem::path packaged = packagedFolder / SettingsFileName;
+  if (std::filesystem::exists(packaged, unknown)) return packaged;
+  return own;
+}
+
 // Lines of any length are read whole, and a ";" inside a value is part of it, so a long
 // folder name or one holding ";" comes back as written; a value written in double quotes
 // comes back without them.
 std::string ReadSetting(const std::filesystem::path& settingsFolder, const std::string& section,
                         const std::string& key, const std::string& fallback) {
-  std::ifstream file(settingsFolder / SettingsFileName);
+  std::ifstream file(SettingsFile(settingsFolder));
   std::string line;
   bool inSection = false;
   while (std::getline(file, line)) {

@@ -5,11 +5,21 @@
 
 namespace quorvix {
 
-// The shared settings file, read only. Section and key names match without regard to
+// The shared settings file, read only (the one SettingsFile names). Section and key names match without regard to
 // case, the value is trimmed and at most 2047 characters long; a missing file, section
 // or key reads as the fallback.
 inline constexpr const char* SettingsFileName = "vskSettings.ini";
 inline constexpr const char* DefaultSettingsFolder = "/etc";
+
+// The folder of the default settings file that the installed package brings
+// (/etc/quorvix unless the build says otherwise).
+extern const char* const PackagedSettingsFolder;
+
+// The file that holds a settings folder's settings: its own vskSettings.ini when there is
+// one, else the packaged default's in packagedFolder; when neither is there, the folder's
+// own (read as a file with no keys, and named so in messages).
+std::filesystem::path SettingsFile(const std::filesystem::path& settingsFolder,
+                                   const std::filesystem::path& packagedFolder = PackagedSettingsFolder);
 
 std::string ReadSetting(const std::filesystem::path& settingsFolder, const std::string& section,
                         const std::string& key, const std::string& fallback = "");

@@ -2,10 +2,12 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "Tools/Settings.h"
 #include "Tools/Trim.h"
 #include "app/FrmFirstStep.h"
 #include "cli/HelpText.h"
@@ -82,7 +84,9 @@ void AddConnectionOptions(CLI::App& app, Options& options, Given& given) {
           ->type_name("SEGUNDOS")
           ->group(connection);
   app.add_option("--settings-dir", options.settingsFolder,
-                 "Carpeta de vskSettings.ini: carpeta del registro y controladores ODBC (por omisión /etc)")
+                 std::string("Carpeta de vskSettings.ini: carpeta del registro y controladores ODBC (por omisión "
+                             "/etc); sin vskSettings.ini allí, se lee ") +
+                     (std::filesystem::path(PackagedSettingsFolder) / SettingsFileName).string())
       ->check(ExistingFolder())
       ->type_name("CARPETA")
       ->group(connection);

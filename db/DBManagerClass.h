@@ -98,8 +98,9 @@ public:
   const std::string& GetEngine() const { return Engine; }
   const std::shared_ptr<TDBConnection>& GetConnection() const { return Connection; }
 
-  // Where the settings file vskSettings.ini is read from (section "ODBC", keys "SQL"
-  // and "ORACLE" name the ODBC driver of each engine); /etc unless set.
+  // The folder of the settings file vskSettings.ini (section "ODBC", keys "SQL" and
+  // "ORACLE" name the ODBC driver of each engine); /etc unless set. Without a file there,
+  // the packaged default is read (SettingsFile).
   void SetSettingsFolder(std::filesystem::path folder) { settingsFolder_ = std::move(folder); }
   // Seconds a login may take before the server counts as not answering: the value given
   // here, else the settings' [ODBC] LoginTimeout, else kDefaultLoginTimeout.

@@ -13,7 +13,8 @@ std::vector<std::string> InstalledOdbcDrivers();
 
 // The ODBC driver for an engine. In this order: the environment variable
 // QUORVIX_ODBC_SQL or QUORVIX_ODBC_ORACLE; the key "SQL" or "ORACLE" of section "ODBC"
-// in <settingsFolder>/vskSettings.ini; the first installed driver that fits (SQL Server:
+// in the settings folder's file (SettingsFile: its vskSettings.ini, else the packaged
+// default); the first installed driver that fits (SQL Server:
 // "ODBC Driver 18 for SQL Server", "ODBC Driver 17 for SQL Server", then FreeTDS;
 // Oracle: a driver whose name holds "Oracle"), as TEngineDialect lists them. Raises
 // DatabaseError when none fits.

@@ -24,7 +24,7 @@ int ConnectionsForImport(const std::filesystem::path& settingsFolder, std::optio
   const auto [end, error] = std::from_chars(setting.data(), setting.data() + setting.size(), count);
   if (error != std::errc() || end != setting.data() + setting.size() || count < 1 || count > MaxImportConnections) {
     throw SettingsError("El ajuste " + std::string(ConnectionsKey) + " de [" + ConnectionsSection + "] en " +
-                        (settingsFolder / SettingsFileName).string() + " dice \"" + setting +
+                        SettingsFile(settingsFolder).string() + " dice \"" + setting +
                         "\"; las conexiones de una importación son 1 o 2");
   }
   return count;

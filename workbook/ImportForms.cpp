@@ -35,7 +35,7 @@ std::optional<DateOrder> SettingsOrder(const std::filesystem::path& settingsFold
   if (setting.empty()) return std::nullopt;
   if (const auto order = DateOrderFromCode(setting)) return order;
   throw SettingsError("El ajuste " + std::string(DateOrderKey) + " de [" + DateOrderSection + "] en " +
-                      (settingsFolder / SettingsFileName).string() + " dice \"" + setting +
+                      SettingsFile(settingsFolder).string() + " dice \"" + setting +
                       "\"; el orden de las fechas es DMA, MDA o AMD");
 }
 
