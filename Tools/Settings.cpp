@@ -1,5 +1,6 @@
 #include "Tools/Settings.h"
 
+#include <cstdlib>
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -68,7 +69,14 @@ std::string ReadSetting(const std::filesystem::path& settingsFolder, const std::
 }
 
 std::string GetLogsPath(const std::filesystem::path& settingsFolder) {
-  return ReadSetting(settingsFolder, "Path", "Logs");
+  std::string folder = ReadSetting(settingsFolder, "Path", "Logs");
+  // "~" or "~/..." is the home folder of whoever runs the program: one settings file
+  // gives each user a log folder of their own.
+  if (folder == "~" || folder.starts_with("~/")) {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0') folder.replace(0, 1, home);
+  }
+  return folder;
 }
 
 int GetLogHistory(const std::filesystem::path& settingsFolder) {

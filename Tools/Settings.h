@@ -24,7 +24,8 @@ std::filesystem::path SettingsFile(const std::filesystem::path& settingsFolder,
 std::string ReadSetting(const std::filesystem::path& settingsFolder, const std::string& section,
                         const std::string& key, const std::string& fallback = "");
 
-// The run log's folder as configured (section "Path", key "Logs"), or an empty text.
+// The run log's folder as configured (section "Path", key "Logs"), or an empty text. A
+// leading "~" stands for the home folder ($HOME) of whoever runs the program.
 std::string GetLogsPath(const std::filesystem::path& settingsFolder);
 
 // How many earlier runs' logs are kept beside the run log (section "Path", key

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -59,9 +60,10 @@ TEST_F(SettingsFileTest, AnEmptyOwnFileStillHidesTheDefault) {
   EXPECT_EQ(ReadSetting(own_, "Path", "Logs", "unset"), "unset");
 }
 
-// Every key the programs read, by section: the packaged file names each (commented) in
-// its section, and sets none, so installing it changes nothing a run does.
-TEST(PackagedSettings, NamesEveryKeyInItsSectionAndSetsNone) {
+// Every key the programs read, by section: the packaged file names each in its section,
+// and sets only the log folder, in each user's home (next to the program, in /usr/bin,
+// no user could write it); the rest stay commented, so they change nothing a run does.
+TEST(PackagedSettings, NamesEveryKeyInItsSectionAndSetsOnlyTheLogFolder) {
   const std::set<std::pair<std::string, std::string>> keys = {
       {"ODBC", "SQL"},          {"ODBC", "ORACLE"},    {"ODBC", "SQLAttributes"},  {"ODBC", "ORACLEAttributes"},
       {"ODBC", "LoginTimeout"}, {"Path", "Logs"},      {"Path", "Historial"},      {"Importacion", "OrdenFecha"},
@@ -70,18 +72,47 @@ TEST(PackagedSettings, NamesEveryKeyInItsSectionAndSetsNone) {
   const fs::path folder = QUORVIX_PACKAGING_DIR;
   std::ifstream file(folder / SettingsFileName);
   ASSERT_TRUE(file) << folder / SettingsFileName;
-  std::set<std::pair<std::string, std::string>> commented;
+  std::set<std::pair<std::string, std::string>> named;
   std::string section, line;
   while (std::getline(file, line)) {
     if (line.rfind('[', 0) == 0) section = line.substr(1, line.find(']') - 1);
     const auto equals = line.find('=');
-    if (line.rfind(';', 0) == 0 && equals != std::string::npos && line.find(' ') > equals) {
-      commented.emplace(section, line.substr(1, equals - 1));
-    }
+    if (equals == std::string::npos || line.find(' ') < equals) continue;
+    const bool commented = line.rfind(';', 0) == 0;
+    named.emplace(section, line.substr(commented ? 1 : 0, equals - (commented ? 1 : 0)));
   }
-  EXPECT_EQ(commented, keys);
+  EXPECT_EQ(named, keys);
   for (const auto& [inSection, key] : keys) {
-    EXPECT_EQ(ReadSetting(folder, inSection, key, "unset"), "unset") << "[" << inSection << "] " << key;
+    const bool logs = inSection == "Path" && key == "Logs";
+    EXPECT_EQ(ReadSetting(folder, inSection, key, "unset"), logs ? "~/.local/state/quorvix" : "unset")
+        << "[" << inSection << "] " << key;
+  }
+}
+
+// A leading "~" is the home folder of whoever runs the program, so the packaged default
+// can give each user a log folder of their own; a "~" elsewhere is left as written.
+TEST_F(SettingsFileTest, ALeadingTildeInTheLogFolderIsTheUsersHome) {
+  const char* before = std::getenv("HOME");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("HOME", "/home/ana", 1);
+  const struct {
+    const char* written;
+    const char* read;
+  } cases[] = {
+      {"~/.local/state/quorvix", "/home/ana/.local/state/quorvix"},
+      {"~", "/home/ana"},
+      {"/var/log/quorvix", "/var/log/quorvix"},
+      {"/srv/~/logs", "/srv/~/logs"},
+      {"~ana/logs", "~ana/logs"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(own_ / SettingsFileName) << "[Path]\nLogs=" << c.written << "\n";
+    EXPECT_EQ(GetLogsPath(own_), c.read) << c.written;
+  }
+  if (before != nullptr) {
+    setenv("HOME", saved.c_str(), 1);
+  } else {
+    unsetenv("HOME");
   }
 }
 
