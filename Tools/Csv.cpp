@@ -16,8 +16,8 @@ bool NeedsQuotes(std::string_view field, char separator) {
 }  // namespace
 
 char CsvSeparatorOfLocale() {
-  locale_t forms = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
-  if (forms == static_cast<locale_t>(0)) return ',';
+  locale_t forms = newlocale(LC_NUMERIC_MASK, "", locale_t{});
+  if (forms == locale_t{}) return ',';
   const bool decimalComma = std::string_view(nl_langinfo_l(RADIXCHAR, forms)) == ",";
   freelocale(forms);
   return decimalComma ? ';' : ',';

@@ -20,7 +20,7 @@ std::string DriverWords(const std::string& text) {
 // out, whatever its words. libpq counts the timeout in whole seconds from the second it
 // started in, so it may give up up to a second early.
 bool TimedOut(const DatabaseError& error, int timeoutSeconds, std::chrono::duration<double> waited) {
-  const std::string state = error.SqlState();
+  const std::string& state = error.SqlState();
   if (state == "HYT00" || state == "S1T00") return true;
   if (timeoutSeconds <= 0) return false;
   const double seconds = timeoutSeconds;

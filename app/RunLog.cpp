@@ -238,8 +238,8 @@ std::string LogTimestamp() {
 // process itself runs with, so the window and the command line stamp alike.
 std::string FormatLogTime(const std::tm& local) {
   const char* format = (local.tm_hour == 0 && local.tm_min == 0 && local.tm_sec == 0) ? "%x" : "%x %X";
-  locale_t forms = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
-  if (forms == static_cast<locale_t>(0)) forms = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(0));
+  locale_t forms = newlocale(LC_TIME_MASK, "", locale_t{});
+  if (forms == locale_t{}) forms = newlocale(LC_TIME_MASK, "C", locale_t{});
   char text[128];
   const auto length = strftime_l(text, sizeof text, format, &local, forms);
   freelocale(forms);

@@ -30,7 +30,7 @@ std::string AsTyped(const std::string& option, const std::vector<std::string>& a
   if (option.size() > 1 && option[1] != '-') {
     const std::string rest = option.substr(1);
     for (const auto& word : arguments) {
-      const std::string name = word.substr(0, word.find('='));
+      std::string name = word.substr(0, word.find('='));
       const bool cluster = name.size() > option.size() && name[0] == '-' && name[1] != '-';
       if (cluster && name.ends_with(rest)) return name;
     }

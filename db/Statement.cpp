@@ -435,9 +435,10 @@ std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::str
   // number bound so far (psqlODBC) then sizes it once.
   for (std::size_t i = params.size(); i-- > 0;) {
     auto& b = *bindings[i];
-    Check(Calls().bindParameter(stmt.Get(), static_cast<SQLUSMALLINT>(i + 1),
-                           params[i].returnValue ? SQL_PARAM_OUTPUT
-                           : params[i].output && !withPrefix ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_INPUT, b.cType,
+    const auto direction = static_cast<SQLSMALLINT>(params[i].returnValue                  ? SQL_PARAM_OUTPUT
+                                                    : params[i].output && !withPrefix ? SQL_PARAM_INPUT_OUTPUT
+                                                                                      : SQL_PARAM_INPUT);
+    Check(Calls().bindParameter(stmt.Get(), static_cast<SQLUSMALLINT>(i + 1), direction, b.cType,
                            b.sqlType, b.columnSize, b.decimalDigits, b.buffer.data(),
                            static_cast<SQLLEN>(b.buffer.size()), &b.indicator),
           stmt, "SQLBindParameter");
@@ -494,17 +495,17 @@ std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::str
 class CNumbers {
 public:
   CNumbers() {
-    locale_t current = uselocale(static_cast<locale_t>(0));
+    locale_t current = uselocale(locale_t{});
     locale_t base = duplocale(current);
-    numbers_ = base == static_cast<locale_t>(0) ? base : newlocale(LC_NUMERIC_MASK, "C", base);
-    if (numbers_ == static_cast<locale_t>(0)) {
-      if (base != static_cast<locale_t>(0)) freelocale(base);
+    numbers_ = base == locale_t{} ? base : newlocale(LC_NUMERIC_MASK, "C", base);
+    if (numbers_ == locale_t{}) {
+      if (base != locale_t{}) freelocale(base);
       return;
     }
     previous_ = uselocale(numbers_);
   }
   ~CNumbers() {
-    if (numbers_ == static_cast<locale_t>(0)) return;
+    if (numbers_ == locale_t{}) return;
     uselocale(previous_);
     freelocale(numbers_);
   }
@@ -512,8 +513,8 @@ public:
   CNumbers& operator=(const CNumbers&) = delete;
 
 private:
-  locale_t numbers_ = static_cast<locale_t>(0);
-  locale_t previous_ = static_cast<locale_t>(0);
+  locale_t numbers_ = locale_t{};
+  locale_t previous_ = locale_t{};
 };
 
 // A statement that failed is prepared anew next time (the driver may keep what went

@@ -99,6 +99,7 @@ std::vector<TProcParamDescription> DescribeParameters(TDBConnection::Native& nat
     return a.first < b.first;
   });
   std::vector<TProcParamDescription> out;
+  out.reserve(rows.size());
   for (auto& row : rows) out.push_back(std::move(row.second));
   return out;
 }

@@ -470,8 +470,7 @@ BiffSheet ReadBiffSheet(std::span<const unsigned char> stream, const BiffGlobals
         }
         break;
       case kBlank:
-      case kMulBlank:
-        break;  // a format without a value: the cell is empty
+      case kMulBlank:  // a format without a value: the cell is empty
       default: break;
     }
   }

@@ -103,7 +103,7 @@ void CompoundFile::Load() {
 
   std::vector<std::uint32_t> fatSectors;
   for (std::uint32_t i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
-    fatSectors.push_back(U32(header + 0x4C + 4 * i));
+    fatSectors.push_back(U32(header + 0x4C + std::size_t{4} * i));
   std::size_t perDifat = sectorSize_ / 4 - 1;
   std::size_t visited = 0;
   for (std::uint32_t next = firstDifat; fatSectors.size() < fatCount && next != kEndOfChain && next != kFree;) {
@@ -113,10 +113,10 @@ void CompoundFile::Load() {
     next = U32(p + 4 * perDifat);
   }
   if (fatSectors.size() < fatCount) throw CompoundFileDamage("falta parte de la tabla de sectores");
-  fat_.reserve(fatCount * (sectorSize_ / 4));
+  fat_.reserve(std::size_t{fatCount} * (sectorSize_ / 4));
   for (std::uint32_t sector : fatSectors) {
     const unsigned char* p = Sector(sector);
-    for (std::uint32_t j = 0; j < sectorSize_ / 4; ++j) fat_.push_back(U32(p + 4 * j));
+    for (std::uint32_t j = 0; j < sectorSize_ / 4; ++j) fat_.push_back(U32(p + std::size_t{4} * j));
   }
 
   for (std::uint32_t sector : Chain(firstDirectory, fat_, sectors)) {
@@ -141,7 +141,7 @@ void CompoundFile::Load() {
     miniStream_ = ReadChain(root.start, root.size);
     for (std::uint32_t sector : Chain(firstMiniFat == kFree ? kEndOfChain : firstMiniFat, fat_, sectors)) {
       const unsigned char* p = Sector(sector);
-      for (std::uint32_t j = 0; j < sectorSize_ / 4; ++j) miniFat_.push_back(U32(p + 4 * j));
+      for (std::uint32_t j = 0; j < sectorSize_ / 4; ++j) miniFat_.push_back(U32(p + std::size_t{4} * j));
     }
   }
 }

@@ -24,8 +24,8 @@ bool LocaleGivesDates() {
     }
   }
   if (name.empty() || name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0) return false;
-  locale_t locale = newlocale(LC_TIME_MASK, name.c_str(), static_cast<locale_t>(0));
-  if (locale == static_cast<locale_t>(0)) return false;
+  locale_t locale = newlocale(LC_TIME_MASK, name.c_str(), locale_t{});
+  if (locale == locale_t{}) return false;
   freelocale(locale);
   return true;
 }

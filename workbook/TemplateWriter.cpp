@@ -47,8 +47,9 @@ public:
 
   lxw_worksheet* AddSheet(const char* name) {
     lxw_worksheet* sheet = book_.AddSheet(name);
-    for (lxw_col_t column = 0; column < ImportLayout().size(); ++column) {
-      const TLayoutColumn& c = ImportLayout()[column];
+    for (std::size_t i = 0; i < ImportLayout().size(); ++i) {
+      const auto column = static_cast<lxw_col_t>(i);
+      const TLayoutColumn& c = ImportLayout()[i];
       Check(worksheet_set_column(sheet, column, column, std::max(WidthOf(c.header), WidthOf(Note(c.kind))),
                                  c.kind == TCellKind::Date ? date_ : nullptr));
       Check(worksheet_write_string(sheet, 0, column, c.header, bold_));

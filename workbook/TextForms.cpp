@@ -200,8 +200,8 @@ TextForms::TextForms(std::string decimalSeparator, std::string_view datePattern,
       pm_(std::move(pm)) {}
 
 TextForms TextForms::FromEnvironment() {
-  locale_t locale = newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, "", static_cast<locale_t>(0));
-  if (locale == static_cast<locale_t>(0)) return TextForms();
+  locale_t locale = newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, "", locale_t{});
+  if (locale == locale_t{}) return TextForms();
   TextForms forms(nl_langinfo_l(RADIXCHAR, locale), nl_langinfo_l(D_FMT, locale),
                   nl_langinfo_l(T_FMT, locale), nl_langinfo_l(AM_STR, locale),
                   nl_langinfo_l(PM_STR, locale));

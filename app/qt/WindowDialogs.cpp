@@ -109,7 +109,7 @@ QString QtNameFilters(const QString& filter) {
 }
 
 QString WorkbookNameFilters(const QString& filter) {
-  const QString single = QtNameFilters(filter);
+  QString single = QtNameFilters(filter);
   if (single.isEmpty()) return single;
   QStringList patterns;
   const QStringList parts = filter.split(QLatin1Char('|'));
