@@ -57,19 +57,17 @@ CivilDateTime ToCivil(double dateTime, TimeRounding rounding) {
 
 double EncodeDateTime(const CivilDateTime& civil) {
   const double days = static_cast<double>(
-      DaysFromCivil(civil.year, static_cast<unsigned>(civil.month), static_cast<unsigned>(civil.day)) -
-      kEpochDays);
-  const double time =
-      (((civil.hour * 60.0 + civil.minute) * 60.0 + civil.second) * 1000.0 + civil.millisecond) /
-      static_cast<double>(kMillisecondsPerDay);
+      DaysFromCivil(civil.year, static_cast<unsigned>(civil.month), static_cast<unsigned>(civil.day)) - kEpochDays);
+  const double time = (((civil.hour * 60.0 + civil.minute) * 60.0 + civil.second) * 1000.0 + civil.millisecond) /
+                      static_cast<double>(kMillisecondsPerDay);
   return days < 0 ? days - time : days + time;
 }
 
 std::optional<double> FromCivil(const CivilDateTime& civil) {
   if (civil.year < 1 || civil.year > 9999) return std::nullopt;
   if (civil.day < 1 || civil.day > DaysInMonth(civil.year, civil.month)) return std::nullopt;
-  if (civil.hour < 0 || civil.hour > 23 || civil.minute < 0 || civil.minute > 59 ||
-      civil.second < 0 || civil.second > 59 || civil.millisecond < 0 || civil.millisecond > 999)
+  if (civil.hour < 0 || civil.hour > 23 || civil.minute < 0 || civil.minute > 59 || civil.second < 0 ||
+      civil.second > 59 || civil.millisecond < 0 || civil.millisecond > 999)
     return std::nullopt;
   return EncodeDateTime(civil);
 }

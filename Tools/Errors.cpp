@@ -14,9 +14,7 @@ const std::string& DatabaseError::SqlState() const {
   return records_.empty() ? none : records_.front().sqlState;
 }
 
-int DatabaseError::NativeError() const {
-  return records_.empty() ? 0 : records_.front().nativeError;
-}
+int DatabaseError::NativeError() const { return records_.empty() ? 0 : records_.front().nativeError; }
 
 ParamNotFoundError::ParamNotFoundError(const std::string& paramName)
     : DatabaseError("No existe el parámetro '" + paramName + "'"), paramName_(paramName) {}
@@ -30,14 +28,13 @@ WorkbookError::WorkbookError(std::filesystem::path file, std::string problem)
       problem_(std::move(problem)) {}
 
 ConversionError::ConversionError(int row, int column, std::string value, std::string expected)
-    : std::runtime_error("Fila " + std::to_string(row) + ", columna " + ColumnLetters(column) +
-                         ": el valor \"" + value + "\" no es " + expected),
+    : std::runtime_error("Fila " + std::to_string(row) + ", columna " + ColumnLetters(column) + ": el valor \"" +
+                         value + "\" no es " + expected),
       row_(row),
       column_(column),
       value_(std::move(value)),
       expected_(std::move(expected)) {}
 
-TInOutError::TInOutError(int code)
-    : std::runtime_error("I/O error " + std::to_string(code)), code_(code) {}
+TInOutError::TInOutError(int code) : std::runtime_error("I/O error " + std::to_string(code)), code_(code) {}
 
 }  // namespace quorvix

@@ -1,8 +1,8 @@
 #include "Tools/Settings.h"
 
-#include <cstdlib>
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <system_error>
 
@@ -20,9 +20,8 @@ std::string Trimmed(const std::string& text) {
 }
 
 bool SameName(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    return std::tolower(x) == std::tolower(y);
-  });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 }  // namespace
@@ -42,8 +41,8 @@ std::filesystem::path SettingsFile(const std::filesystem::path& settingsFolder,
 // Lines of any length are read whole, and a ";" inside a value is part of it, so a long
 // folder name or one holding ";" comes back as written; a value written in double quotes
 // comes back without them.
-std::string ReadSetting(const std::filesystem::path& settingsFolder, const std::string& section,
-                        const std::string& key, const std::string& fallback) {
+std::string ReadSetting(const std::filesystem::path& settingsFolder, const std::string& section, const std::string& key,
+                        const std::string& fallback) {
   std::ifstream file(SettingsFile(settingsFolder));
   std::string line;
   bool inSection = false;

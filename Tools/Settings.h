@@ -21,8 +21,8 @@ extern const char* const PackagedSettingsFolder;
 std::filesystem::path SettingsFile(const std::filesystem::path& settingsFolder,
                                    const std::filesystem::path& packagedFolder = PackagedSettingsFolder);
 
-std::string ReadSetting(const std::filesystem::path& settingsFolder, const std::string& section,
-                        const std::string& key, const std::string& fallback = "");
+std::string ReadSetting(const std::filesystem::path& settingsFolder, const std::string& section, const std::string& key,
+                        const std::string& fallback = "");
 
 // The run log's folder as configured (section "Path", key "Logs"), or an empty text. A
 // leading "~" stands for the home folder ($HOME) of whoever runs the program.

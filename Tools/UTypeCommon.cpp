@@ -7,13 +7,32 @@
 namespace quorvix {
 namespace {
 
-constexpr std::array<const char*, 26> kCatalogueKindNames = {
-    "NUMBERDEP",     "DEPARTMENT",        "FLOOR",          "COUNTRY",        "CITY",
-    "SITE",          "BUILDING",          "COMPANY",        "BRAND",          "COMMENTTYPE",
-    "IDENTIFICATIONTYPE", "CONTRACTTYPE", "LEVEL_PERMITS",  "CHARGES",        "REGISTRY_TYPE",
-    "MAINTENANCE_STATUS", "MEASURE_UNIT", "COST_CENTER",    "SOFTWARE_UPDATES", "KRVs_LIST",
-    "CI_PROFILE",    "IDENTITY_TYPE",     "RELATION_TYPE",  "CONTRACTSTATUS", "MODEL",
-    "DETAILSSTATUS"};
+constexpr std::array<const char*, 26> kCatalogueKindNames = {"NUMBERDEP",
+                                                             "DEPARTMENT",
+                                                             "FLOOR",
+                                                             "COUNTRY",
+                                                             "CITY",
+                                                             "SITE",
+                                                             "BUILDING",
+                                                             "COMPANY",
+                                                             "BRAND",
+                                                             "COMMENTTYPE",
+                                                             "IDENTIFICATIONTYPE",
+                                                             "CONTRACTTYPE",
+                                                             "LEVEL_PERMITS",
+                                                             "CHARGES",
+                                                             "REGISTRY_TYPE",
+                                                             "MAINTENANCE_STATUS",
+                                                             "MEASURE_UNIT",
+                                                             "COST_CENTER",
+                                                             "SOFTWARE_UPDATES",
+                                                             "KRVs_LIST",
+                                                             "CI_PROFILE",
+                                                             "IDENTITY_TYPE",
+                                                             "RELATION_TYPE",
+                                                             "CONTRACTSTATUS",
+                                                             "MODEL",
+                                                             "DETAILSSTATUS"};
 
 // Codes of the depreciation methods by position: the fifth and sixth are crossed.
 constexpr std::array<int, 7> kDepreciationCodes = {1, 2, 3, 4, 6, 5, 7};
@@ -37,10 +56,14 @@ void CatalogueKindName(TCatalogueKind kind, std::string& name) {
 
 std::string OperationCode(TOperation operation) {
   switch (operation) {
-    case TOperation::Select: return "S";
-    case TOperation::Insert: return "I";
-    case TOperation::Update: return "U";
-    case TOperation::Delete: return "D";
+    case TOperation::Select:
+      return "S";
+    case TOperation::Insert:
+      return "I";
+    case TOperation::Update:
+      return "U";
+    case TOperation::Delete:
+      return "D";
   }
   return {};
 }

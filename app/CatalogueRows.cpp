@@ -22,8 +22,7 @@ std::vector<Row> ReadRows(const TDataSet* source, ReadRow readRow) {
 
 std::vector<TProjectRow> ReadProjectRows(const TDataSet* projects) {
   return ReadRows<TProjectRow>(projects, [](TDataSet& list) {
-    return TProjectRow{list.FieldByName("FL_INT_ID").AsInteger(),
-                       list.FieldByName("FL_STR_PROJECT_NAME").AsString()};
+    return TProjectRow{list.FieldByName("FL_INT_ID").AsInteger(), list.FieldByName("FL_STR_PROJECT_NAME").AsString()};
   });
 }
 

@@ -1,8 +1,5 @@
 #include "app/FrmFirstStep.h"
 
-#include "app/CatalogueRows.h"
-#include "app/Login.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +11,8 @@
 
 #include "Tools/Settings.h"
 #include "Tools/Trim.h"
+#include "app/CatalogueRows.h"
+#include "app/Login.h"
 #include "app/UCatalogueCategoryItem.h"
 #include "app/UCatalogueProjects.h"
 #include "db/DBManagerClass.h"
@@ -105,9 +104,9 @@ void TFrmWizard::FormCreate() {
 void TFrmWizard::SetUpRunLog() {
   if (environment_.listOnly) return;
   try {
-    LogsPath = environment_.logsFolder ? LogFile.SetUpIn(environment_.logsFolder->string(),
-                                                         GetLogHistory(environment_.settingsFolder))
-                                       : LogFile.SetUp(environment_.settingsFolder, environment_.programFolder);
+    LogsPath = environment_.logsFolder
+                   ? LogFile.SetUpIn(environment_.logsFolder->string(), GetLogHistory(environment_.settingsFolder))
+                   : LogFile.SetUp(environment_.settingsFolder, environment_.programFolder);
     logProblem_.clear();
   } catch (const TInOutError& error) {
     logProblem_ = std::strerror(error.Code());
@@ -122,7 +121,8 @@ std::optional<std::string> TFrmWizard::RunLogUnavailable() const {
 }
 
 std::string TFrmWizard::GetLogsPath() const {
-  return environment_.logsFolder ? environment_.logsFolder->string() : quorvix::GetLogsPath(environment_.settingsFolder);
+  return environment_.logsFolder ? environment_.logsFolder->string()
+                                 : quorvix::GetLogsPath(environment_.settingsFolder);
 }
 
 void TFrmWizard::SaveError(const std::string& message) {
@@ -206,9 +206,12 @@ Control TFrmWizard::FirstField() const {
       return !Trimmed(Control::dxEditServer).empty() && Trimmed(Control::btEditFileName).empty()
                  ? Control::btEditFileName
                  : Control::dxPickEditEngine;
-    case 2: return Control::cxelCBProject;
-    case 3: return Control::BtFinalize;
-    default: return Control::BtNext;
+    case 2:
+      return Control::cxelCBProject;
+    case 3:
+      return Control::BtFinalize;
+    default:
+      return Control::BtNext;
   }
 }
 

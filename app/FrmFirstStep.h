@@ -5,17 +5,17 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Tools/UTypeCommon.h"
 #include "app/CatalogueRows.h"
 #include "app/RowReport.h"
 #include "app/RunLog.h"
-#include "Tools/UTypeCommon.h"
-#include "domain/UOpenResultSet.h"
 #include "app/Translator.h"
 #include "app/WizardView.h"
+#include "domain/UOpenResultSet.h"
 #include "workbook/DateOrder.h"
 #include "workbook/ImportLayout.h"
 #include "workbook/RejectedRowsWriter.h"
@@ -161,8 +161,7 @@ public:
 
   // Additional fields.
   void DefineAdditionalField(const std::string& header, const std::string& typeText);
-  void SaveAdditionalValue(const std::string& itemIdText, const std::string& header,
-                           const std::string& value);
+  void SaveAdditionalValue(const std::string& itemIdText, const std::string& header, const std::string& value);
   // What a preview notes for a value: the option a list field would gain.
   void NoteAdditionalValue(const std::string& header, const std::string& value);
   // A name the run added (a preview: would add), for its summary. A row's additions
@@ -170,9 +169,7 @@ public:
   void NoteAdded(const std::string& kind, const std::string& name);
 
   // Every line the run log receives is also handed to the observer, if any.
-  void SetLogObserver(std::function<void(const std::string&)> observer) {
-    logObserver_ = std::move(observer);
-  }
+  void SetLogObserver(std::function<void(const std::string&)> observer) { logObserver_ = std::move(observer); }
   const TImportSummary& Summary() const { return summary_; }
 
   const std::string& GetConnectionString() const { return ConnectionString; }
@@ -227,8 +224,7 @@ private:
   // How a row that ended without an error ends in the log and the report.
   void FinishRow(TRowOutcome outcome, int record, const std::string& name, int itemId);
   // The row whose COMMIT was in flight, stored: its lines written, with its "stored" line.
-  void FinishRowInFlight(int sheetRow, const std::string& name, int itemId,
-                         std::vector<std::function<void()>>& held);
+  void FinishRowInFlight(int sheetRow, const std::string& name, int itemId, std::vector<std::function<void()>>& held);
   // At the run's end, however it ends: the row in flight, if any, lands, and the run's
   // first connection is current again.
   void LandRowInFlight();

@@ -36,8 +36,8 @@ struct TLoginAttempt::State {
   std::condition_variable changed;
   std::shared_ptr<TDBConnection> connection;
   std::exception_ptr error;
-  bool over = false;       // the login has ended, well or not
-  bool released = false;   // the login's thread is done with the connection
+  bool over = false;      // the login has ended, well or not
+  bool released = false;  // the login's thread is done with the connection
   bool abandoned = false;
   bool taken = false;
 };

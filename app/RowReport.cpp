@@ -29,12 +29,18 @@ std::FILE* Create(const std::filesystem::path& path) {
 
 const char* OutcomeText(TRowOutcome outcome) {
   switch (outcome) {
-    case TRowOutcome::Stored: return "guardado";
-    case TRowOutcome::WouldStore: return "se guardaría";
-    case TRowOutcome::AlreadyThere: return "ya existe";
-    case TRowOutcome::Refused: return "rechazado por la base de datos";
-    case TRowOutcome::Failed: return "con error";
-    case TRowOutcome::NotRead: return "no leído";
+    case TRowOutcome::Stored:
+      return "guardado";
+    case TRowOutcome::WouldStore:
+      return "se guardaría";
+    case TRowOutcome::AlreadyThere:
+      return "ya existe";
+    case TRowOutcome::Refused:
+      return "rechazado por la base de datos";
+    case TRowOutcome::Failed:
+      return "con error";
+    case TRowOutcome::NotRead:
+      return "no leído";
   }
   return "";
 }

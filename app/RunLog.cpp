@@ -1,9 +1,9 @@
 #include "app/RunLog.h"
 
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <locale.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -35,9 +35,7 @@ const std::string LogStem = fs::path(TRunLog::FileName).stem().string();
 
 // An earlier run's log by its start: Quorvix-2026-12-14_203015.log, and -2, -3 after the
 // time when two began in the same second.
-std::regex EarlierLogName() {
-  return std::regex(LogStem + R"(-(\d{4}-\d{2}-\d{2}_\d{6})(?:-(\d+))?\.log)");
-}
+std::regex EarlierLogName() { return std::regex(LogStem + R"(-(\d{4}-\d{2}-\d{2}_\d{6})(?:-(\d+))?\.log)"); }
 
 // When the log held by fd was begun: its file's birth where the file system keeps it,
 // else its last change.
@@ -45,8 +43,8 @@ std::string StartStamp(int fd) {
   struct statx times {};
   std::time_t when = std::time(nullptr);
   if (::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME | STATX_MTIME, &times) == 0) {
-    when = static_cast<std::time_t>((times.stx_mask & STATX_BTIME) != 0 ? times.stx_btime.tv_sec
-                                                                         : times.stx_mtime.tv_sec);
+    when =
+        static_cast<std::time_t>((times.stx_mask & STATX_BTIME) != 0 ? times.stx_btime.tv_sec : times.stx_mtime.tv_sec);
   }
   std::tm local{};
   localtime_r(&when, &local);
@@ -140,8 +138,7 @@ int OpenHeldLog(const fs::path& folder, fs::path& path, int keep) {
 
 }  // namespace
 
-std::string TRunLog::SetUp(const std::filesystem::path& settingsFolder,
-                           const std::filesystem::path& programFolder) {
+std::string TRunLog::SetUp(const std::filesystem::path& settingsFolder, const std::filesystem::path& programFolder) {
   const std::string logsPath = GetLogsPath(settingsFolder);
   return SetUpIn(logsPath.empty() ? programFolder.string() : logsPath, GetLogHistory(settingsFolder));
 }

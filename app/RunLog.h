@@ -30,8 +30,7 @@ public:
   // run still holds is left alone: this run writes Quorvix-2.log (or the next number
   // free) beside it, which Path() tells. Returns the folder used. Raises TInOutError when
   // the file cannot be created.
-  std::string SetUp(const std::filesystem::path& settingsFolder,
-                    const std::filesystem::path& programFolder);
+  std::string SetUp(const std::filesystem::path& settingsFolder, const std::filesystem::path& programFolder);
   // The same in the folder given, keeping that many earlier runs.
   std::string SetUpIn(const std::string& logsPath, int keep = DefaultLogHistory);
 

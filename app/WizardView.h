@@ -105,8 +105,7 @@ public:
   // A modal information box with Yes and No; true for Yes.
   virtual bool AskYesNo(const std::string& text) = 0;
   // The open-file dialog; nothing when the user cancels.
-  virtual std::optional<std::string> OpenFileDialog(const std::string& filter,
-                                                    const std::string& defaultExtension) = 0;
+  virtual std::optional<std::string> OpenFileDialog(const std::string& filter, const std::string& defaultExtension) = 0;
 
   // The lists behind the project and category choosers were replaced (or emptied), in
   // their order: the wizard's row numbers (ChooseProject, ChooseCategory) follow it.

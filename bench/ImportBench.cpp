@@ -55,8 +55,8 @@ struct Measure {
   int stored = 0;
   double seconds = 0;
   long long statements = 0;
-  double serverSeconds = 0;  // the server's own execution time of those statements
-  long long roundTrips = 0;  // counted by the proxy the import went through, if any
+  double serverSeconds = 0;   // the server's own execution time of those statements
+  long long roundTrips = 0;   // counted by the proxy the import went through, if any
   long long connections = 0;  // ... and the connections it opened through that proxy
   long peakKb = 0;
 };
@@ -179,8 +179,8 @@ Measure ImportInChild(const fs::path& workbook, const TRoundTripSavings& savings
 }
 
 struct Floors {
-  double statement = 0;  // SELECT 1, sent as text
-  double call = 0;       // a procedure that does nothing, prepared once, called in a transaction
+  double statement = 0;            // SELECT 1, sent as text
+  double call = 0;                 // a procedure that does nothing, prepared once, called in a transaction
   double statementRoundTrips = 0;  // the proxy's count for one SELECT 1, if it went through one
 };
 
@@ -225,8 +225,7 @@ Floors FloorSeconds(const Route& route = {}, int calls = 3000) {
   MustSucceed(SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>("CALL bench_nothing(?)")), SQL_NTS),
               "prepare");
   SQLINTEGER value = 0;
-  MustSucceed(SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &value, 0, nullptr),
-              "bind");
+  MustSucceed(SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &value, 0, nullptr), "bind");
   start = Clock::now();
   for (int i = 0; i < calls; ++i) {
     value = i;
@@ -249,7 +248,8 @@ void Print(const char* mode, const Measure& m, const Floors& floors, const Measu
   const double statements = static_cast<double>(m.statements) / m.rows;
   std::printf("  %-9s %6d rows %6d stored %7.2f s %7.1f rows/s %6.2f ms/row %6.1f statements/row ", mode, m.rows,
               m.stored, m.seconds, m.rows / m.seconds, perRow * 1000, statements);
-  if (counted != nullptr) std::printf("%5.1f round trips/row ", static_cast<double>(counted->roundTrips) / counted->rows);
+  if (counted != nullptr)
+    std::printf("%5.1f round trips/row ", static_cast<double>(counted->roundTrips) / counted->rows);
   std::printf("(server work %.2f ms/row) %5.2f x call floor %5.2f x statement floor %6.1f MB peak\n",
               m.serverSeconds * 1000 / m.rows, perRow / (statements * floors.call),
               perRow / (statements * floors.statement), static_cast<double>(m.peakKb) / 1024.0);
@@ -287,9 +287,10 @@ void PrintLatency(const char* route, int connections, const Measure& m, const Fl
 // at each round trip: as before the writes went with the COMMIT, then today's on one
 // connection and on the default two, side by side in the same run.
 void LatencyRuns(const fs::path& workbook) {
-  std::printf("%s, the import as the program runs it, through a proxy that holds each chunk half the round trip "
-              "each way\n",
-              workbook.filename().c_str());
+  std::printf(
+      "%s, the import as the program runs it, through a proxy that holds each chunk half the round trip "
+      "each way\n",
+      workbook.filename().c_str());
   std::printf("  %-14s %5s %6s %5s %6s %8s %8s %8s %11s %11s %10s %9s %9s %8s\n", "trip", "conns", "opened", "rows",
               "stored", "seconds", "rows/s", "ms/row", "trips/row", "ms/trip", "stmts/row", "SELECT 1", "its trips",
               "peak MB");
@@ -320,10 +321,11 @@ void LatencyRuns(const fs::path& workbook) {
   // The part of a row straight to the server that its round trips take, each at the price
   // of the cheapest one the driver makes (SELECT 1 in autocommit, timed before and after).
   const double straightMs = straight.seconds * 1000 / straight.rows;
-  std::printf("  round trips at the floor's price: %.1f a row x %.1f us = %.2f ms of the direct row's %.2f ms "
-              "(%.0f %%)\n",
-              roundTripsPerRow, straightFloor.statement * 1e6, roundTripsPerRow * straightFloor.statement * 1000,
-              straightMs, roundTripsPerRow * straightFloor.statement * 1000 / straightMs * 100);
+  std::printf(
+      "  round trips at the floor's price: %.1f a row x %.1f us = %.2f ms of the direct row's %.2f ms "
+      "(%.0f %%)\n",
+      roundTripsPerRow, straightFloor.statement * 1e6, roundTripsPerRow * straightFloor.statement * 1000, straightMs,
+      roundTripsPerRow * straightFloor.statement * 1000 / straightMs * 100);
   std::fflush(stdout);
 }
 

@@ -133,8 +133,8 @@ struct Chunk {
 struct Direction {
   std::deque<Chunk> queue;
   std::size_t queued = 0;
-  bool ended = false;       // the sender closed its side: pass that on once the queue is empty
-  bool passedOn = false;    // ... done
+  bool ended = false;     // the sender closed its side: pass that on once the queue is empty
+  bool passedOn = false;  // ... done
   bool writeBlocked = false;
 };
 
@@ -150,7 +150,7 @@ struct Link {
 };
 
 class Loop {
- public:
+public:
   Loop(UniqueFd listener, UniqueFd stop, std::string serverHost, std::string serverPort, Clock::duration oneWay,
        ProxyCounts& counts)
       : listener_(std::move(listener)),
@@ -202,7 +202,7 @@ class Loop {
     }
   }
 
- private:
+private:
   // A socket is read while its direction has room for more and written while a chunk due
   // for it waits; otherwise it is left out of the poll (a negative fd), so that a hang-up
   // on a side whose reading is over does not wake the loop again and again.

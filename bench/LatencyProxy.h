@@ -21,7 +21,7 @@ namespace quorvix::bench {
 
 // One file descriptor, closed by its owner.
 class UniqueFd {
- public:
+public:
   UniqueFd() = default;
   explicit UniqueFd(int fd) : fd_(fd) {}
   UniqueFd(UniqueFd&& other) noexcept : fd_(other.Release()) {}
@@ -35,7 +35,7 @@ class UniqueFd {
   int Release();
   void Reset();
 
- private:
+private:
   int fd_ = -1;
 };
 
@@ -52,7 +52,7 @@ struct ProxyCounts {
 };
 
 class LatencyProxy {
- public:
+public:
   // Listens on 127.0.0.1 (a port the kernel picks) and forwards to serverHost:serverPort,
   // holding each chunk roundTrip / 2 each way.
   LatencyProxy(const std::string& serverHost, const std::string& serverPort, std::chrono::microseconds roundTrip);
@@ -65,14 +65,14 @@ class LatencyProxy {
   std::chrono::microseconds RoundTrip() const { return roundTrip_; }
   const ProxyCounts& Counts() const { return *counts_; }
 
- private:
+private:
   struct Unmap {
     void operator()(ProxyCounts* counts) const noexcept;
   };
 
   std::chrono::microseconds roundTrip_;
   std::unique_ptr<ProxyCounts, Unmap> counts_;  // a shared anonymous mapping
-  UniqueFd stop_;                  // closing it tells the proxy's process to end
+  UniqueFd stop_;                               // closing it tells the proxy's process to end
   pid_t process_ = -1;
   int port_ = 0;
 };

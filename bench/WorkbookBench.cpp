@@ -39,12 +39,16 @@ long PeakKilobytes() {
 // number or date, 1 for a truth value, the bytes of a text or error code.
 std::size_t CellDataBytes(const quorvix::CellValue& value) {
   switch (value.Kind()) {
-    case quorvix::CellKind::Empty: return 0;
+    case quorvix::CellKind::Empty:
+      return 0;
     case quorvix::CellKind::Number:
-    case quorvix::CellKind::Date: return 8;
-    case quorvix::CellKind::Boolean: return 1;
+    case quorvix::CellKind::Date:
+      return 8;
+    case quorvix::CellKind::Boolean:
+      return 1;
     case quorvix::CellKind::Text:
-    case quorvix::CellKind::Error: return value.Text().size();
+    case quorvix::CellKind::Error:
+      return value.Text().size();
   }
   return 0;
 }

@@ -228,7 +228,8 @@ std::optional<std::string> RefusedCombination(const Given& given, Options& optio
     options.connections = given.connections;
   }
   if (options.overwrite && !given.Template()) return "--overwrite va solo con --template.";
-  if (options.reportFile && TrimBlanksAndControls(options.reportFile->string()).empty()) return "--report está en blanco.";
+  if (options.reportFile && TrimBlanksAndControls(options.reportFile->string()).empty())
+    return "--report está en blanco.";
   if (given.Template() && TrimBlanksAndControls(given.templateFile).empty()) return "--template está en blanco.";
   return std::nullopt;
 }

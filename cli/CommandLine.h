@@ -30,25 +30,25 @@ struct Options {
   std::string user;
   std::string server;
   std::string database;
-  std::string workbook;  // with --template, the workbook to write
-  bool overwrite = false;  // --template may replace a file that is there
-  std::string project;   // an id or a name, as the project list shows it
-  bool projectById = false;   // --project-id: the text is an id, never a name
-  std::string category;  // an id or a name, as the project's category list shows it
+  std::string workbook;      // with --template, the workbook to write
+  bool overwrite = false;    // --template may replace a file that is there
+  std::string project;       // an id or a name, as the project list shows it
+  bool projectById = false;  // --project-id: the text is an id, never a name
+  std::string category;      // an id or a name, as the project's category list shows it
   bool categoryById = false;
   std::filesystem::path settingsFolder = "/etc";
   std::optional<std::filesystem::path> logFolder;
   std::string passwordVariable;
   std::optional<std::filesystem::path> passwordFile;
   std::optional<int> loginTimeout;  // seconds; else the settings' or the database layer's
-  bool quiet = false;  // no progress and no run-log lines; errors still shown
-  bool preview = false;  // the import's steps and reads, no write
-  bool skipBadRows = false;  // a row with a cell that does not convert is set aside, the run goes on
+  bool quiet = false;               // no progress and no run-log lines; errors still shown
+  bool preview = false;             // the import's steps and reads, no write
+  bool skipBadRows = false;         // a row with a cell that does not convert is set aside, the run goes on
   std::optional<std::filesystem::path> rejectedFile;  // the rows not stored, to correct and import again
-  bool templateValues = false;  // the template lists the CMDB's names (connection options given)
-  std::optional<std::filesystem::path> reportFile;  // the per-row CSV report
-  std::optional<DateOrder> dateOrder;  // how text dates are read, over the settings and the locale
-  std::optional<int> connections;      // the connections an import stores its rows on, over the settings
+  bool templateValues = false;                        // the template lists the CMDB's names (connection options given)
+  std::optional<std::filesystem::path> reportFile;    // the per-row CSV report
+  std::optional<DateOrder> dateOrder;                 // how text dates are read, over the settings and the locale
+  std::optional<int> connections;                     // the connections an import stores its rows on, over the settings
 };
 
 // Reads the command line into options. Returns an exit status when the program has

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/ProgressReport.h"
 #include "app/WizardView.h"
+#include "cli/ProgressReport.h"
 
 namespace quorvix {
 class TFrmWizard;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/FrmFirstStep.h"
 #include "cli/CommandLine.h"
 #include "cli/ConsoleView.h"
-#include "app/FrmFirstStep.h"
 #include "cli/ListChoice.h"
 
 namespace quorvix::cli {

@@ -41,19 +41,23 @@ constexpr const char* Examples =
 
 // The exit statuses, each with what it means.
 constexpr std::pair<const char*, const char*> ExitStatuses[] = {
-    {"0", "la importación llegó al final y cada fila quedó guardada o ya estaba (importar de nuevo el mismo libro "
-          "no es un fallo); con --check, ninguna celda con error; con --preview, ninguna celda que terminaría la "
-          "importación; una lista, mostrada; con --diagnose, la CMDB tiene todo lo que el programa necesita"},
-    {"1", "la importación terminó por un error: un valor que no se convierte (nombra la fila y la columna), la "
-          "conexión perdida; con --check o --preview, una celda que la terminaría; con --diagnose, a la CMDB le "
-          "falta algo que el programa necesita"},
-    {"2", "argumentos que faltan o no son válidos, un libro que no existe o no es un libro (también con --check), "
-          "un proyecto o una categoría que no está en la lista, otra importación en curso, o ningún registro de la "
-          "ejecución; nada se importó"},
+    {"0",
+     "la importación llegó al final y cada fila quedó guardada o ya estaba (importar de nuevo el mismo libro "
+     "no es un fallo); con --check, ninguna celda con error; con --preview, ninguna celda que terminaría la "
+     "importación; una lista, mostrada; con --diagnose, la CMDB tiene todo lo que el programa necesita"},
+    {"1",
+     "la importación terminó por un error: un valor que no se convierte (nombra la fila y la columna), la "
+     "conexión perdida; con --check o --preview, una celda que la terminaría; con --diagnose, a la CMDB le "
+     "falta algo que el programa necesita"},
+    {"2",
+     "argumentos que faltan o no son válidos, un libro que no existe o no es un libro (también con --check), "
+     "un proyecto o una categoría que no está en la lista, otra importación en curso, o ningún registro de la "
+     "ejecución; nada se importó"},
     {"3", "no se pudo conectar a la base de datos"},
-    {"4", "la importación llegó al final, pero algunas filas no se guardaron: la base de datos las rechazó, "
-          "tuvieron un error propio o, con --skip-bad-rows, una celda con error; el registro de la ejecución las "
-          "nombra"},
+    {"4",
+     "la importación llegó al final, pero algunas filas no se guardaron: la base de datos las rechazó, "
+     "tuvieron un error propio o, con --skip-bad-rows, una celda con error; el registro de la ejecución las "
+     "nombra"},
     {"130", "detenida por SIGINT (Ctrl-C) después de la fila en curso; 143, por SIGTERM"},
 };
 
@@ -88,12 +92,16 @@ std::string UsageLine(Mode mode) {
     case Mode::Import:
       return "Uso: quorvix-import " + connection +
              " --workbook LIBRO --project PROYECTO --category CATEGORIA [OPCIONES]";
-    case Mode::Check: return "Uso: quorvix-import --check --workbook LIBRO";
+    case Mode::Check:
+      return "Uso: quorvix-import --check --workbook LIBRO";
     case Mode::Template:
       return "Uso: quorvix-import --template LIBRO.xlsx [" + connection + " --project PROYECTO --category CATEGORIA]";
-    case Mode::ListProjects: return "Uso: quorvix-import --list-projects " + connection + " [OPCIONES]";
-    case Mode::ListCategories: return "Uso: quorvix-import --list-categories PROYECTO " + connection + " [OPCIONES]";
-    case Mode::Diagnose: return "Uso: quorvix-import --diagnose " + connection + " [OPCIONES]";
+    case Mode::ListProjects:
+      return "Uso: quorvix-import --list-projects " + connection + " [OPCIONES]";
+    case Mode::ListCategories:
+      return "Uso: quorvix-import --list-categories PROYECTO " + connection + " [OPCIONES]";
+    case Mode::Diagnose:
+      return "Uso: quorvix-import --diagnose " + connection + " [OPCIONES]";
   }
   return {};
 }

@@ -25,7 +25,8 @@ CLI::Validator DateOrderName() {
   return CLI::Validator(
       [](std::string& value) -> std::string {
         if (DateOrderFromCode(value)) return {};
-        return "\"" + value + "\" no es un orden de fecha; indique DMA (día/mes/año), MDA (mes/día/año) o AMD "
+        return "\"" + value +
+               "\" no es un orden de fecha; indique DMA (día/mes/año), MDA (mes/día/año) o AMD "
                "(año-mes-día)";
       },
       "{DMA,MDA,AMD}");

@@ -49,8 +49,8 @@ std::string DescribeExtras(const CLI::App& app, const std::vector<std::string>& 
   for (const auto& extra : app.remaining()) {
     if (extra == "--" && !afterMarker) {
       afterMarker = true;
-    } else if (!afterMarker && IsOption(extra) && extra.substr(0, extra.find('=')).find_first_not_of('-') !=
-                                                        std::string::npos) {
+    } else if (!afterMarker && IsOption(extra) &&
+               extra.substr(0, extra.find('=')).find_first_not_of('-') != std::string::npos) {
       const std::string option = AsTyped(extra.substr(0, extra.find('=')), arguments);
       if (std::find(options.begin(), options.end(), option) == options.end()) options.push_back(option);
     } else {

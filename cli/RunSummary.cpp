@@ -35,10 +35,14 @@ void PrintEntry(std::ostream& out, const std::string& indent, const std::string&
 
 const char* Outcome(int status) {
   switch (status) {
-    case ExitDone: return "completa";
-    case ExitRowsNotStored: return "completa, con filas que no se guardaron";
-    case ExitRunError: return "terminada por un error";
-    default: return "detenida por una señal";
+    case ExitDone:
+      return "completa";
+    case ExitRowsNotStored:
+      return "completa, con filas que no se guardaron";
+    case ExitRunError:
+      return "terminada por un error";
+    default:
+      return "detenida por una señal";
   }
 }
 
@@ -63,12 +67,15 @@ std::string AfterError(const RunEnd& end) {
 // of the same sheet is always the way on: the rows stored before are reported as taken.
 std::string NextStep(const RunEnd& end) {
   switch (end.status) {
-    case ExitDone: return {};
+    case ExitDone:
+      return {};
     case ExitRowsNotStored:
       return std::string("Revise en el registro de la ejecución las filas que no se guardaron, corríjalas y ") +
              RunAgain;
-    case ExitRunError: return AfterError(end) + RunAgain;
-    default: return std::string("Para seguir, ") + RunAgain;
+    case ExitRunError:
+      return AfterError(end) + RunAgain;
+    default:
+      return std::string("Para seguir, ") + RunAgain;
   }
 }
 

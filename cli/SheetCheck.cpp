@@ -12,13 +12,20 @@ namespace {
 // every other one is taken as text.
 void Convert(const Worksheet& sheet, int row, int column, TCellKind kind) {
   switch (kind) {
-    case TCellKind::Number: ToReal(sheet, row, column); break;
-    case TCellKind::Date: ToDate(sheet, row, column); break;
+    case TCellKind::Number:
+      ToReal(sheet, row, column);
+      break;
+    case TCellKind::Date:
+      ToDate(sheet, row, column);
+      break;
     case TCellKind::Whole:
-    case TCellKind::Method: ToInteger(sheet, row, column); break;
+    case TCellKind::Method:
+      ToInteger(sheet, row, column);
+      break;
     case TCellKind::Text:
     case TCellKind::Name:
-    case TCellKind::Code: break;
+    case TCellKind::Code:
+      break;
   }
 }
 

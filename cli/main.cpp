@@ -3,8 +3,8 @@
 
 #include <chrono>
 #include <clocale>
-#include <iostream>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -67,7 +67,8 @@ std::optional<int> TemplateRefused(const Options& options) {
   if (options.overwrite || !std::filesystem::exists(std::filesystem::symlink_status(options.workbook, unknown))) {
     return std::nullopt;
   }
-  std::cerr << "quorvix-import: --template: " << options.workbook << " ya existe; para reemplazarlo agregue --overwrite.\n";
+  std::cerr << "quorvix-import: --template: " << options.workbook
+            << " ya existe; para reemplazarlo agregue --overwrite.\n";
   return ExitBadArguments;
 }
 
@@ -94,11 +95,11 @@ int RunDiagnosis(const Options& options) {
   if (options.loginTimeout) manager.SetLoginTimeout(*options.loginTimeout);
   const std::string server = TrimBlanksAndControls(options.server);
   try {
-    ConnectManager(manager,
-                   LoginConnectionString(options.engine, TrimBlanksAndControls(options.user),
-                                         TrimBlanksAndControls(password), server,
-                                         TrimBlanksAndControls(options.database)),
-                   options.engine, server);
+    ConnectManager(
+        manager,
+        LoginConnectionString(options.engine, TrimBlanksAndControls(options.user), TrimBlanksAndControls(password),
+                              server, TrimBlanksAndControls(options.database)),
+        options.engine, server);
   } catch (const quorvix::DatabaseError& error) {
     std::cerr << "quorvix-import: " << error.what() << '\n';
     return ExitConnectionFailed;
@@ -244,10 +245,14 @@ int main(int argc, char** argv) {
   if (auto status = ParseCommandLine(argc, argv, options)) return *status;
   try {
     switch (options.mode) {
-      case Mode::Check: return RunCheck(options);
-      case Mode::Template: return options.templateValues ? RunWithDatabase(options) : RunTemplate(options);
-      case Mode::Diagnose: return RunDiagnosis(options);
-      default: return RunWithDatabase(options);
+      case Mode::Check:
+        return RunCheck(options);
+      case Mode::Template:
+        return options.templateValues ? RunWithDatabase(options) : RunTemplate(options);
+      case Mode::Diagnose:
+        return RunDiagnosis(options);
+      default:
+        return RunWithDatabase(options);
     }
   } catch (const quorvix::WorkbookError& error) {
     // Found before anything connects, in --check as in an import.

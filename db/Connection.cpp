@@ -37,8 +37,8 @@ TDBConnection::Native& TDBConnection::NativeHandles() {
 void TDBConnection::NoteFailure(const DatabaseError& error) {
   if (broken_ || !native_ || !native_->open) return;
   SQLUINTEGER dead = SQL_CD_FALSE;
-  const bool asked = SQL_SUCCEEDED(
-      SQLGetConnectAttrW(native_->dbc.Get(), SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr));
+  const bool asked =
+      SQL_SUCCEEDED(SQLGetConnectAttrW(native_->dbc.Get(), SQL_ATTR_CONNECTION_DEAD, &dead, SQL_IS_UINTEGER, nullptr));
   if (error.SqlState().rfind("08", 0) == 0 || (asked && dead == SQL_CD_TRUE)) broken_ = true;
 }
 
@@ -63,9 +63,8 @@ void TDBConnection::Open() {
 
   std::u16string wide = odbc::ToUtf16(odbcText);
   // The login prompt is never shown: the connection string is all there is.
-  odbc::Check(SQLDriverConnectW(native->dbc.Get(), nullptr, odbc::WideArg(wide),
-                                static_cast<SQLSMALLINT>(wide.size()), nullptr, 0, nullptr,
-                                SQL_DRIVER_NOPROMPT),
+  odbc::Check(SQLDriverConnectW(native->dbc.Get(), nullptr, odbc::WideArg(wide), static_cast<SQLSMALLINT>(wide.size()),
+                                nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
               SQL_HANDLE_DBC, native->dbc.Get(), "SQLDriverConnect", secrets);
   std::fill(wide.begin(), wide.end(), u'\0');
   native->open = true;
@@ -91,8 +90,7 @@ TServerInfo TDBConnection::ServerInfo() {
 void TDBConnection::SetDriverAutoCommit(bool on) {
   auto& native = NativeHandles();
   odbc::Check(SQLSetConnectAttrW(native.dbc.Get(), SQL_ATTR_AUTOCOMMIT,
-                                 reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF),
-                                 0),
+                                 reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0),
               native.dbc, "SQLSetConnectAttr");
 }
 
@@ -272,8 +270,7 @@ std::shared_ptr<const TProcDescription> TDBConnection::KnownDescription(const st
   return found == descriptions_.end() ? nullptr : found->second;
 }
 
-void TDBConnection::KeepDescription(const std::string& procName,
-                                    std::shared_ptr<const TProcDescription> description) {
+void TDBConnection::KeepDescription(const std::string& procName, std::shared_ptr<const TProcDescription> description) {
   if (savings_.describeOnce && Connected()) descriptions_[procName] = std::move(description);
 }
 

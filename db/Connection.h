@@ -24,12 +24,12 @@ struct TServerInfo {
 // the program runs; the import benchmark turns them off to measure, side by side, the
 // way every statement went before.
 struct TRoundTripSavings {
-  bool describeOnce = true;     // a procedure is described once per connection
-  bool prepareOnce = true;      // a statement text is prepared once per connection
-  bool autocommit = true;       // PostgreSQL: a statement runs in autocommit, not in a
-                                // transaction of its own
-  bool rowTransactions = true;  // an import row's statements run in one transaction
-  bool runCache = true;         // an import run reads a name or an id once
+  bool describeOnce = true;            // a procedure is described once per connection
+  bool prepareOnce = true;             // a statement text is prepared once per connection
+  bool autocommit = true;              // PostgreSQL: a statement runs in autocommit, not in a
+                                       // transaction of its own
+  bool rowTransactions = true;         // an import row's statements run in one transaction
+  bool runCache = true;                // an import run reads a name or an id once
   bool savepointWithStatement = true;  // PostgreSQL: a savepoint goes out with the
                                        // statement it guards, not in a trip of its own
   bool beginWithStatement = true;      // PostgreSQL: a transaction's BEGIN goes out with

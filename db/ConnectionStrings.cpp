@@ -118,15 +118,14 @@ bool NeedsBraces(std::string_view value) {
   return value.find_first_of(";{}=") != std::string_view::npos;
 }
 
-std::string BuildSqlServerConnectionString(std::string_view user, std::string_view password,
-                                           std::string_view server, std::string_view database) {
+std::string BuildSqlServerConnectionString(std::string_view user, std::string_view password, std::string_view server,
+                                           std::string_view database) {
   return "User ID=" + BracedIfNeeded(user) + ";Password=" + BracedIfNeeded(password) +
-         ";Data Source=" + BracedIfNeeded(server) + ";Initial Catalog=" +
-         BracedIfNeeded(database) + ";Persist Security Info=True";
+         ";Data Source=" + BracedIfNeeded(server) + ";Initial Catalog=" + BracedIfNeeded(database) +
+         ";Persist Security Info=True";
 }
 
-std::string BuildOracleConnectionString(std::string_view user, std::string_view password,
-                                        std::string_view server) {
+std::string BuildOracleConnectionString(std::string_view user, std::string_view password, std::string_view server) {
   return OracleQuoted(user) + "/" + OracleQuoted(password) + "@" + std::string(server);
 }
 
@@ -140,8 +139,7 @@ TSqlServerLogin ParseSqlServerConnectionString(std::string_view text) {
     if (end == std::string_view::npos) end = text.size();
     const std::string_view segment = text.substr(i, end - i);
     const std::size_t equals = segment.find('=');
-    const auto key = equals == std::string_view::npos ? std::nullopt
-                                                      : KnownSqlKey(segment.substr(0, equals));
+    const auto key = equals == std::string_view::npos ? std::nullopt : KnownSqlKey(segment.substr(0, equals));
     if (!key) {
       // Not one of the form's keys: the previous value held a ";" of its own.
       if (previous != nullptr) *previous += ";" + std::string(segment);
@@ -152,8 +150,7 @@ TSqlServerLogin ParseSqlServerConnectionString(std::string_view text) {
     while (valueStart < text.size() && text[valueStart] == ' ') ++valueStart;
     std::string value;
     std::size_t next = end + 1;
-    if (valueStart < text.size() &&
-        (text[valueStart] == '{' || text[valueStart] == '"' || text[valueStart] == '\'')) {
+    if (valueStart < text.size() && (text[valueStart] == '{' || text[valueStart] == '"' || text[valueStart] == '\'')) {
       std::size_t after = valueStart;
       if (auto quoted = ReadQuotedValue(text, after)) {
         value = std::move(*quoted);
@@ -168,19 +165,27 @@ TSqlServerLogin ParseSqlServerConnectionString(std::string_view text) {
     std::string* target = nullptr;
     const auto index = static_cast<std::size_t>(*key);
     switch (*key) {
-      case SqlKey::User: target = &login.user; break;
-      case SqlKey::Password: target = &login.password; break;
-      case SqlKey::Server: target = &login.dataSource; break;
-      case SqlKey::Database: target = &login.initialCatalog; break;
-      case SqlKey::Other: break;
+      case SqlKey::User:
+        target = &login.user;
+        break;
+      case SqlKey::Password:
+        target = &login.password;
+        break;
+      case SqlKey::Server:
+        target = &login.dataSource;
+        break;
+      case SqlKey::Database:
+        target = &login.initialCatalog;
+        break;
+      case SqlKey::Other:
+        break;
     }
     previous = nullptr;
     if (target != nullptr && !seen[index]) {
       seen[index] = true;
       *target = std::move(value);
-      const bool quoted = valueStart < text.size() && (text[valueStart] == '{' ||
-                                                       text[valueStart] == '"' ||
-                                                       text[valueStart] == '\'');
+      const bool quoted =
+          valueStart < text.size() && (text[valueStart] == '{' || text[valueStart] == '"' || text[valueStart] == '\'');
       if (!quoted) previous = target;
     }
     i = next;
@@ -188,9 +193,7 @@ TSqlServerLogin ParseSqlServerConnectionString(std::string_view text) {
   return login;
 }
 
-int OracleConnectionStringParts(std::string_view text) {
-  return static_cast<int>(ScanOracle(text).parts.size());
-}
+int OracleConnectionStringParts(std::string_view text) { return static_cast<int>(ScanOracle(text).parts.size()); }
 
 TOracleLogin ParseOracleConnectionString(std::string_view text) {
   const auto scan = ScanOracle(text);
@@ -201,8 +204,7 @@ TOracleLogin ParseOracleConnectionString(std::string_view text) {
   }
   TOracleLogin login;
   login.user = Unquoted(text.substr(0, *scan.firstSlash));
-  login.password =
-      Unquoted(text.substr(*scan.firstSlash + 1, *scan.lastAt - *scan.firstSlash - 1));
+  login.password = Unquoted(text.substr(*scan.firstSlash + 1, *scan.lastAt - *scan.firstSlash - 1));
   login.server = std::string(text.substr(*scan.lastAt + 1));
   if (login.user.empty() || login.password.empty() || login.server.empty()) {
     throw DatabaseError(kNeeds);
@@ -228,8 +230,10 @@ std::vector<OdbcAttribute> OdbcAttributes(std::string_view text) {
   bool braced = false;
   for (std::size_t i = 0; i <= text.size(); ++i) {
     if (i < text.size() && braced) {
-      if (text[i] == '}' && i + 1 < text.size() && text[i + 1] == '}') ++i;
-      else if (text[i] == '}') braced = false;
+      if (text[i] == '}' && i + 1 < text.size() && text[i + 1] == '}')
+        ++i;
+      else if (text[i] == '}')
+        braced = false;
       continue;
     }
     if (i < text.size() && text[i] == '{') {
@@ -251,8 +255,9 @@ std::vector<OdbcAttribute> OdbcAttributes(std::string_view text) {
 
 std::string WithExtraAttributes(const std::string& odbcText, std::string_view extra) {
   static const std::array<const char*, 21> kPageTwoKeys = {
-      "Driver", "DSN", "FileDSN", "SaveFile", "UID", "User", "User ID", "UserName", "PWD", "Password", "Server",
-      "ServerName", "Address", "Addr", "Host", "Data Source", "Port", "Database", "Initial Catalog", "DBQ", "DBName"};
+      "Driver", "DSN",      "FileDSN",         "SaveFile",   "UID",     "User", "User ID", "UserName",
+      "PWD",    "Password", "Server",          "ServerName", "Address", "Addr", "Host",    "Data Source",
+      "Port",   "Database", "Initial Catalog", "DBQ",        "DBName"};
   const auto own = OdbcAttributes(odbcText);
   std::string out = odbcText;
   for (const auto& attribute : OdbcAttributes(extra)) {

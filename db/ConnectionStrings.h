@@ -18,20 +18,19 @@ namespace quorvix {
 struct TSqlServerLogin {
   std::string user;
   std::string password;
-  std::string dataSource;      // host, host\instance or host,port
+  std::string dataSource;  // host, host\instance or host,port
   std::string initialCatalog;
 };
 
 struct TOracleLogin {
   std::string user;
   std::string password;
-  std::string server;          // a client alias, or host:port:service
+  std::string server;  // a client alias, or host:port:service
 };
 
-std::string BuildSqlServerConnectionString(std::string_view user, std::string_view password,
-                                           std::string_view server, std::string_view database);
-std::string BuildOracleConnectionString(std::string_view user, std::string_view password,
-                                        std::string_view server);
+std::string BuildSqlServerConnectionString(std::string_view user, std::string_view password, std::string_view server,
+                                           std::string_view database);
+std::string BuildOracleConnectionString(std::string_view user, std::string_view password, std::string_view server);
 
 TSqlServerLogin ParseSqlServerConnectionString(std::string_view text);
 

@@ -88,9 +88,7 @@ TField* TDataSet::FindField(std::string_view name) {
   return nullptr;
 }
 
-const TField* TDataSet::FindField(std::string_view name) const {
-  return const_cast<TDataSet*>(this)->FindField(name);
-}
+const TField* TDataSet::FindField(std::string_view name) const { return const_cast<TDataSet*>(this)->FindField(name); }
 
 TField& TDataSet::FieldByName(std::string_view name) {
   CheckActive();

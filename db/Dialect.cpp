@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "Tools/Trim.h"
 #include "db/ConnectionStrings.h"
 #include "db/Odbc.h"
 #include "db/Quoting.h"
 #include "db/StoredProcComponent.h"
-#include "Tools/Trim.h"
 
 namespace quorvix {
 namespace {
@@ -88,7 +88,7 @@ TParam StringParam(std::string name, std::string value) {
 // The import lock's name and keys, the same for every program that imports into the CMDB.
 constexpr const char* kImportLockName = "Quorvix import";
 constexpr long long kImportLockKey = 0x51756F7276697849LL;  // "QuorvixI"
-constexpr int kOracleImportLockId = 0x11767869;          // DBMS_LOCK ids end at 2^30 - 1
+constexpr int kOracleImportLockId = 0x11767869;             // DBMS_LOCK ids end at 2^30 - 1
 
 }  // namespace
 
@@ -125,9 +125,7 @@ const std::vector<TEngineDialect>& Engines() {
   return engines;
 }
 
-const TEngineDialect& DialectOf(TEngineKind engine) {
-  return Engines()[engine == TEngineKind::SqlServer ? 0 : 1];
-}
+const TEngineDialect& DialectOf(TEngineKind engine) { return Engines()[engine == TEngineKind::SqlServer ? 0 : 1]; }
 
 const TEngineDialect* EngineNamed(std::string_view name) {
   for (const auto& engine : Engines()) {
@@ -143,7 +141,7 @@ TEngineKind EngineKindOf(std::string_view name) {
 const TEngineDialect& EngineAt(int place) {
   const auto& engines = Engines();
   return place >= 0 && static_cast<std::size_t>(place) < engines.size() ? engines[static_cast<std::size_t>(place)]
-                                                                         : engines.front();
+                                                                        : engines.front();
 }
 
 int EnginePlace(std::string_view name) {
@@ -200,15 +198,13 @@ std::string OdbcConnectionString(const TSqlServerLogin& login, std::string_view 
   switch (DriverFamilyOf(driverName)) {
     case TDriverFamily::PostgreSQL: {
       if (const auto slash = host.find('\\'); slash != std::string::npos) host.erase(slash);
-      return PostgresConnectionString(
-          driverName, {host, port, login.initialCatalog, login.user, login.password});
+      return PostgresConnectionString(driverName, {host, port, login.initialCatalog, login.user, login.password});
     }
     case TDriverFamily::FreeTds: {
       std::string out = "Driver=" + OdbcBraced(driverName) + ";Server=" + OdbcBraced(host) + ";";
       if (!port.empty()) out += "Port=" + OdbcBraced(port) + ";";
-      return out + "Database=" + OdbcBraced(login.initialCatalog) + ";UID=" +
-             OdbcBraced(login.user) + ";PWD=" + OdbcBraced(login.password) +
-             ";ClientCharset=UTF-8";
+      return out + "Database=" + OdbcBraced(login.initialCatalog) + ";UID=" + OdbcBraced(login.user) +
+             ";PWD=" + OdbcBraced(login.password) + ";ClientCharset=UTF-8";
     }
     default:
       return "Driver=" + OdbcBraced(driverName) + ";Server=" + OdbcBraced(server) +
@@ -233,8 +229,8 @@ std::string OdbcConnectionString(const TOracleLogin& login, bool direct, std::st
     return PostgresConnectionString(driverName, {host, port, service, login.user, login.password});
   }
   const std::string dbq = direct ? "//" + host + ":" + port + "/" + service : login.server;
-  return "Driver=" + OdbcBraced(driverName) + ";DBQ=" + OdbcBraced(dbq) + ";UID=" +
-         OdbcBraced(login.user) + ";PWD=" + OdbcBraced(login.password);
+  return "Driver=" + OdbcBraced(driverName) + ";DBQ=" + OdbcBraced(dbq) + ";UID=" + OdbcBraced(login.user) +
+         ";PWD=" + OdbcBraced(login.password);
 }
 
 const TProductDialect& DialectOf(TDbmsKind dbms) {
@@ -247,10 +243,14 @@ const TProductDialect& DialectOf(TDbmsKind dbms) {
                                         .callsWithRefcursors = true,
                                         .foldsNamesToLower = true};
   switch (dbms) {
-    case TDbmsKind::SqlServer: return sqlServer;
-    case TDbmsKind::Oracle: return oracle;
-    case TDbmsKind::PostgreSQL: return postgres;
-    default: return unknown;
+    case TDbmsKind::SqlServer:
+      return sqlServer;
+    case TDbmsKind::Oracle:
+      return oracle;
+    case TDbmsKind::PostgreSQL:
+      return postgres;
+    default:
+      return unknown;
   }
 }
 
@@ -272,14 +272,18 @@ std::string QuotedName(std::string_view name, TDbmsKind dbms) {
       }
       break;
     case TDbmsKind::SqlServer: {
-      if (all([](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '@' || c == '#' || c == '$'; }) &&
+      if (all([](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '@' || c == '#' || c == '$';
+          }) &&
           !(first >= '0' && first <= '9')) {
         return std::string(name);
       }
       return Delimited(name, '[', ']');
     }
     default:
-      if (all([](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#'; }) &&
+      if (all([](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#';
+          }) &&
           first >= 'A' && first <= 'Z') {
         return std::string(name);
       }
@@ -371,18 +375,21 @@ std::optional<TProductStatement> ExecutePermissionStatement(TDbmsKind dbms, cons
   std::string sql;
   switch (dbms) {
     case TDbmsKind::PostgreSQL:
-      sql = "SELECT CASE WHEN bool_or(has_function_privilege(p.oid, 'EXECUTE')) THEN 1 ELSE 0 END "
-            "AS \"A\" FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-            "WHERE p.proname = :name AND (n.nspname = :schema OR (:schema = '' AND "
-            "pg_function_is_visible(p.oid)))";
+      sql =
+          "SELECT CASE WHEN bool_or(has_function_privilege(p.oid, 'EXECUTE')) THEN 1 ELSE 0 END "
+          "AS \"A\" FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+          "WHERE p.proname = :name AND (n.nspname = :schema OR (:schema = '' AND "
+          "pg_function_is_visible(p.oid)))";
       break;
     case TDbmsKind::SqlServer:
-      sql = "SELECT HAS_PERMS_BY_NAME(CASE WHEN :schema = '' THEN QUOTENAME(:name) "
-            "ELSE QUOTENAME(:schema) + '.' + QUOTENAME(:name) END, 'OBJECT', 'EXECUTE') AS A";
+      sql =
+          "SELECT HAS_PERMS_BY_NAME(CASE WHEN :schema = '' THEN QUOTENAME(:name) "
+          "ELSE QUOTENAME(:schema) + '.' + QUOTENAME(:name) END, 'OBJECT', 'EXECUTE') AS A";
       break;
     case TDbmsKind::Oracle:
-      sql = "SELECT CASE WHEN COUNT(*) > 0 THEN 1 ELSE 0 END AS A FROM ALL_PROCEDURES "
-            "WHERE OBJECT_NAME = :name AND OWNER = :schema";
+      sql =
+          "SELECT CASE WHEN COUNT(*) > 0 THEN 1 ELSE 0 END AS A FROM ALL_PROCEDURES "
+          "WHERE OBJECT_NAME = :name AND OWNER = :schema";
       break;
     default:
       return std::nullopt;

@@ -7,9 +7,9 @@ namespace quorvix {
 std::string LanguageOfLocale(std::string_view localeName) {
   const auto code = localeName.substr(0, 2);
   auto is = [&](std::string_view language) {
-    return code.size() == 2 && (localeName.size() == 2 || localeName[2] == '_' ||
-                                localeName[2] == '.' || localeName[2] == '@' ||
-                                localeName[2] == '-') &&
+    return code.size() == 2 &&
+           (localeName.size() == 2 || localeName[2] == '_' || localeName[2] == '.' || localeName[2] == '@' ||
+            localeName[2] == '-') &&
            code == language;
   };
   if (is("en")) return "Ing";

@@ -21,8 +21,7 @@ public:
   TDataSet& Clone(TDataSet& dataSet) override;
   // Makes a new component for the procedure the current one; the parameter list is not
   // touched.
-  TDataSet& LoadWithOutPrepare(const std::string& procName,
-                               std::shared_ptr<TDBConnection> connection) override;
+  TDataSet& LoadWithOutPrepare(const std::string& procName, std::shared_ptr<TDBConnection> connection) override;
   void Close() override;
 
 private:

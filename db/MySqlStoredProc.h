@@ -14,8 +14,7 @@ public:
 
   void retrieveParams() override;
   TDataSet& Clone(TDataSet& dataSet) override;
-  TDataSet& LoadWithOutPrepare(const std::string& procName,
-                               std::shared_ptr<TDBConnection> connection) override;
+  TDataSet& LoadWithOutPrepare(const std::string& procName, std::shared_ptr<TDBConnection> connection) override;
 
 private:
   void PrepareComponent() override;

@@ -7,8 +7,8 @@
 
 namespace quorvix {
 
-TMyStoredProc::TMyStoredProc(TEngineKind kind, const std::string& procName,
-                             std::shared_ptr<TDBConnection> connection, std::shared_ptr<TStatementTracer> tracer)
+TMyStoredProc::TMyStoredProc(TEngineKind kind, const std::string& procName, std::shared_ptr<TDBConnection> connection,
+                             std::shared_ptr<TStatementTracer> tracer)
     : kind_(kind), tracer_(std::move(tracer)), component_(NewComponent(procName, std::move(connection))) {}
 
 TMyStoredProc::~TMyStoredProc() = default;

@@ -45,8 +45,7 @@ public:
   TDataSet& OpenProcWidthOutClone();
   // Oracle only; the SQL Server wrapper raises ProgrammingError.
   virtual TDataSet& Clone(TDataSet& dataSet) = 0;
-  virtual TDataSet& LoadWithOutPrepare(const std::string& procName,
-                                       std::shared_ptr<TDBConnection> connection) = 0;
+  virtual TDataSet& LoadWithOutPrepare(const std::string& procName, std::shared_ptr<TDBConnection> connection) = 0;
   virtual void Close();
 
   void LoadParamsReturn();

@@ -51,17 +51,17 @@ std::vector<DiagnosticRecord> Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
     SQLSMALLINT length = 0;
     std::vector<SQLWCHAR> text(1024);
     SQLRETURN rc = Calls().getDiagRec(type, handle, i, state, &native, text.data(),
-                                  static_cast<SQLSMALLINT>(text.size()), &length);
+                                      static_cast<SQLSMALLINT>(text.size()), &length);
     if (rc == SQL_SUCCESS_WITH_INFO && length >= static_cast<SQLSMALLINT>(text.size())) {
       text.resize(static_cast<std::size_t>(length) + 1);
-      rc = Calls().getDiagRec(type, handle, i, state, &native, text.data(),
-                          static_cast<SQLSMALLINT>(text.size()), &length);
+      rc = Calls().getDiagRec(type, handle, i, state, &native, text.data(), static_cast<SQLSMALLINT>(text.size()),
+                              &length);
     }
     if (!SQL_SUCCEEDED(rc)) break;
     const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(length), text.size());
     std::string message = ToUtf8(text.data(), n);
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' ' ||
-                                message.back() == '\r' || message.back() == '\0')) {
+    while (!message.empty() &&
+           (message.back() == '\n' || message.back() == ' ' || message.back() == '\r' || message.back() == '\0')) {
       message.pop_back();
     }
     records.push_back({ToUtf8(state, 5), static_cast<int>(native), std::move(message)});

@@ -17,9 +17,7 @@
 namespace quorvix::odbc {
 
 // A malformed UTF-8 sequence goes to the driver as one U+FFFD.
-inline std::u16string ToUtf16(std::string_view utf8) {
-  return Utf8ToUtf16(utf8, MalformedUtf8::ReplaceSequence);
-}
+inline std::u16string ToUtf16(std::string_view utf8) { return Utf8ToUtf16(utf8, MalformedUtf8::ReplaceSequence); }
 inline std::string ToUtf8(const SQLWCHAR* text, std::size_t length) {
   return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
 }
@@ -31,8 +29,7 @@ public:
   Handle() = default;
   Handle(SQLSMALLINT type, SQLHANDLE parent);  // allocates; raises DatabaseError
   ~Handle() { Free(); }
-  Handle(Handle&& other) noexcept
-      : type_(other.type_), handle_(std::exchange(other.handle_, nullptr)) {}
+  Handle(Handle&& other) noexcept : type_(other.type_), handle_(std::exchange(other.handle_, nullptr)) {}
   Handle& operator=(Handle&& other) noexcept;
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;

@@ -5,10 +5,9 @@
 namespace quorvix::odbc {
 namespace {
 
-constexpr CallTable kReal = {&::SQLAllocHandle, &::SQLSetEnvAttr,   &::SQLGetDiagRecW,
-                             &::SQLPrepareW,    &::SQLBindParameter, &::SQLNumResultCols,
-                             &::SQLDescribeColW, &::SQLFetch,        &::SQLGetData,
-                             &::SQLMoreResults};
+constexpr CallTable kReal = {&::SQLAllocHandle,   &::SQLSetEnvAttr,    &::SQLGetDiagRecW,  &::SQLPrepareW,
+                             &::SQLBindParameter, &::SQLNumResultCols, &::SQLDescribeColW, &::SQLFetch,
+                             &::SQLGetData,       &::SQLMoreResults};
 
 // Replaced only by a test's ScopedCallTable.
 const CallTable* current = &kReal;

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
+#include "Tools/Settings.h"
 #include "db/Odbc.h"
 #include "db/Params.h"
-#include "Tools/Settings.h"
 
 namespace quorvix {
 
@@ -17,8 +17,7 @@ std::vector<std::string> InstalledOdbcDrivers() {
     SQLWCHAR attributes[1024];
     SQLSMALLINT nameLength = 0;
     SQLSMALLINT attributesLength = 0;
-    const SQLRETURN rc = SQLDriversW(env.Get(), direction, name, 256, &nameLength, attributes,
-                                     1024, &attributesLength);
+    const SQLRETURN rc = SQLDriversW(env.Get(), direction, name, 256, &nameLength, attributes, 1024, &attributesLength);
     if (!SQL_SUCCEEDED(rc)) break;
     names.push_back(odbc::ToUtf8(name, static_cast<std::size_t>(std::min<SQLSMALLINT>(nameLength, 255))));
     direction = SQL_FETCH_NEXT;
@@ -26,8 +25,7 @@ std::vector<std::string> InstalledOdbcDrivers() {
   return names;
 }
 
-std::string PickOdbcDriver(TEngineKind engine, const std::string& named,
-                           const std::vector<std::string>& installed) {
+std::string PickOdbcDriver(TEngineKind engine, const std::string& named, const std::vector<std::string>& installed) {
   if (!named.empty()) return named;
   const TEngineDialect& dialect = DialectOf(engine);
   for (const auto preferred : dialect.preferredDrivers) {
@@ -51,8 +49,8 @@ std::string ChooseOdbcDriver(TEngineKind engine, const std::filesystem::path& se
   } else {
     named = ReadSetting(settingsFolder, "ODBC", dialect.driverSetting);
   }
-  std::string driver = PickOdbcDriver(engine, named, named.empty() ? InstalledOdbcDrivers()
-                                                                   : std::vector<std::string>{});
+  std::string driver =
+      PickOdbcDriver(engine, named, named.empty() ? InstalledOdbcDrivers() : std::vector<std::string>{});
   if (driver.empty()) throw DatabaseError(dialect.noDriver);
   return driver;
 }

@@ -22,7 +22,6 @@ std::string ChooseOdbcDriver(TEngineKind engine, const std::filesystem::path& se
 
 // The same choice from given candidates (for tests): the named driver when not empty,
 // else the first installed one that fits; "" when none does.
-std::string PickOdbcDriver(TEngineKind engine, const std::string& named,
-                           const std::vector<std::string>& installed);
+std::string PickOdbcDriver(TEngineKind engine, const std::string& named, const std::vector<std::string>& installed);
 
 }  // namespace quorvix

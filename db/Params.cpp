@@ -66,9 +66,7 @@ TParam& TParams::Items(int index) {
   return *items_[static_cast<std::size_t>(index)];
 }
 
-const TParam& TParams::Items(int index) const {
-  return const_cast<TParams*>(this)->Items(index);
-}
+const TParam& TParams::Items(int index) const { return const_cast<TParams*>(this)->Items(index); }
 
 TParam* TParams::FindParam(std::string_view name) {
   for (auto& item : items_) {
@@ -77,9 +75,7 @@ TParam* TParams::FindParam(std::string_view name) {
   return nullptr;
 }
 
-const TParam* TParams::FindParam(std::string_view name) const {
-  return const_cast<TParams*>(this)->FindParam(name);
-}
+const TParam* TParams::FindParam(std::string_view name) const { return const_cast<TParams*>(this)->FindParam(name); }
 
 TParam& TParams::ParamByName(std::string_view name) {
   if (TParam* found = FindParam(name)) return *found;

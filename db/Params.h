@@ -13,8 +13,7 @@ namespace quorvix {
 // direction is kept: inputs and outputs look alike.
 class TParam {
 public:
-  explicit TParam(std::string name, TFieldType dataType = TFieldType::ftUnknown,
-                  TValue value = {});
+  explicit TParam(std::string name, TFieldType dataType = TFieldType::ftUnknown, TValue value = {});
 
   const std::string& Name() const { return name_; }
   TFieldType DataType() const { return dataType_; }

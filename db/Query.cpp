@@ -21,8 +21,8 @@ bool IsWrite(const std::string& sql) {
 }
 
 bool NameChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-         c == '$' || c == '#' || static_cast<unsigned char>(c) >= 0x80;
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+         c == '#' || static_cast<unsigned char>(c) >= 0x80;
 }
 
 // Copies text[i..] up to and including the closing mark; i ends after it.
@@ -68,8 +68,7 @@ TParsedStatement ParseNamedParameters(std::string_view sql) {
   return parsed;
 }
 
-TQuery::TQuery(TEngineKind kind, std::shared_ptr<TDBConnection> connection,
-               std::shared_ptr<TStatementTracer> tracer)
+TQuery::TQuery(TEngineKind kind, std::shared_ptr<TDBConnection> connection, std::shared_ptr<TStatementTracer> tracer)
     : kind_(kind), connection_(std::move(connection)), tracer_(std::move(tracer)), trimFixedChar_(true) {}
 
 TQuery::~TQuery() = default;

@@ -16,8 +16,7 @@ namespace quorvix {
 // not parameters. A statement that returns rows leaves the query open on them, read whole.
 class TQuery : public TDataSet {
 public:
-  TQuery(TEngineKind kind, std::shared_ptr<TDBConnection> connection,
-         std::shared_ptr<TStatementTracer> tracer = {});
+  TQuery(TEngineKind kind, std::shared_ptr<TDBConnection> connection, std::shared_ptr<TStatementTracer> tracer = {});
   ~TQuery() override;
 
   TEngineKind Kind() const { return kind_; }

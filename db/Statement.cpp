@@ -3,9 +3,9 @@
 #include <locale.h>
 
 #include <algorithm>
-#include <utility>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "db/ConnectionMessages.h"
 #include "db/DateTime.h"
@@ -21,8 +21,12 @@ constexpr long kMaxOutputBinaryBytes = 1L << 20;
 
 bool IsExactNumeric(int sqlType) {
   switch (sqlType) {
-    case SQL_TINYINT: case SQL_SMALLINT: case SQL_INTEGER: case SQL_BIGINT:
-    case SQL_NUMERIC: case SQL_DECIMAL:
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIGINT:
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
       return true;
     default:
       return false;
@@ -30,8 +34,8 @@ bool IsExactNumeric(int sqlType) {
 }
 
 bool IsApproximate(int sqlType) {
-  return sqlType == SQL_REAL || sqlType == SQL_FLOAT || sqlType == SQL_DOUBLE ||
-         sqlType == SQL_NUMERIC || sqlType == SQL_DECIMAL;
+  return sqlType == SQL_REAL || sqlType == SQL_FLOAT || sqlType == SQL_DOUBLE || sqlType == SQL_NUMERIC ||
+         sqlType == SQL_DECIMAL;
 }
 
 // An allocator whose resize leaves the new bytes as they are: a large output buffer that
@@ -89,8 +93,8 @@ SQL_TIMESTAMP_STRUCT ToTimestamp(double days) {
 }
 
 double FromTimestamp(const SQL_TIMESTAMP_STRUCT& ts) {
-  return EncodeDateTime({ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second,
-                         static_cast<int>(ts.fraction / 1000000u)});
+  return EncodeDateTime(
+      {ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second, static_cast<int>(ts.fraction / 1000000u)});
 }
 
 TFieldType SendType(const BoundParam& p) {
@@ -128,8 +132,7 @@ Binding Bind(const BoundParam& p) {
       b.sqlType = SQL_TYPE_TIMESTAMP;
       b.columnSize = 23;
       b.decimalDigits = 3;
-      Store<SQL_TIMESTAMP_STRUCT>(b, isNull ? SQL_TIMESTAMP_STRUCT{} : ToTimestamp(p.value.AsDateTime()),
-                                  isNull);
+      Store<SQL_TIMESTAMP_STRUCT>(b, isNull ? SQL_TIMESTAMP_STRUCT{} : ToTimestamp(p.value.AsDateTime()), isNull);
       break;
     }
     case TFieldType::ftBoolean: {
@@ -143,8 +146,7 @@ Binding Bind(const BoundParam& p) {
       b.cType = SQL_C_BINARY;
       b.sqlType = SQL_LONGVARBINARY;
       const std::string bytes = isNull ? std::string() : p.value.AsString();
-      const std::size_t capacity = p.output ? std::max<std::size_t>(bytes.size(), kMaxOutputBinaryBytes)
-                                            : bytes.size();
+      const std::size_t capacity = p.output ? std::max<std::size_t>(bytes.size(), kMaxOutputBinaryBytes) : bytes.size();
       b.buffer.resize(std::max<std::size_t>(capacity, 1));
       std::memcpy(b.buffer.data(), bytes.data(), bytes.size());
       b.columnSize = std::max<SQLULEN>(capacity, 1);
@@ -153,8 +155,7 @@ Binding Bind(const BoundParam& p) {
     }
     default: {
       // Text (and anything without a better form) goes as UTF-16.
-      const bool memo = type == TFieldType::ftMemo || p.sqlType == SQL_LONGVARCHAR ||
-                        p.sqlType == SQL_WLONGVARCHAR;
+      const bool memo = type == TFieldType::ftMemo || p.sqlType == SQL_LONGVARCHAR || p.sqlType == SQL_WLONGVARCHAR;
       b.cType = SQL_C_WCHAR;
       b.sqlType = memo ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
       const std::u16string text =
@@ -171,9 +172,8 @@ Binding Bind(const BoundParam& p) {
       std::memcpy(b.buffer.data(), text.data(), text.size() * sizeof(char16_t));
       std::memset(b.buffer.data() + text.size() * sizeof(char16_t), 0, sizeof(char16_t));
       b.columnSize = std::max<SQLULEN>(p.output ? capacity : text.size(), 1);
-      b.indicator = isNull || type == TFieldType::ftCursor
-                        ? SQL_NULL_DATA
-                        : static_cast<SQLLEN>(text.size() * sizeof(char16_t));
+      b.indicator =
+          isNull || type == TFieldType::ftCursor ? SQL_NULL_DATA : static_cast<SQLLEN>(text.size() * sizeof(char16_t));
       break;
     }
   }
@@ -231,8 +231,8 @@ TValue ReadText(const Handle& stmt, SQLUSMALLINT column, bool trim) {
   SQLWCHAR chunk[4096];
   for (;;) {
     SQLLEN indicator = 0;
-    const SQLRETURN rc = Check(Calls().getData(stmt.Get(), column, SQL_C_WCHAR, chunk, sizeof chunk, &indicator),
-                               stmt, "SQLGetData");
+    const SQLRETURN rc =
+        Check(Calls().getData(stmt.Get(), column, SQL_C_WCHAR, chunk, sizeof chunk, &indicator), stmt, "SQLGetData");
     if (rc == SQL_NO_DATA) break;
     if (indicator == SQL_NULL_DATA) return {};
     const std::size_t room = sizeof chunk / sizeof(SQLWCHAR) - 1;
@@ -253,8 +253,8 @@ TValue ReadBinary(const Handle& stmt, SQLUSMALLINT column) {
   unsigned char chunk[8192];
   for (;;) {
     SQLLEN indicator = 0;
-    const SQLRETURN rc = Check(Calls().getData(stmt.Get(), column, SQL_C_BINARY, chunk, sizeof chunk, &indicator),
-                               stmt, "SQLGetData");
+    const SQLRETURN rc =
+        Check(Calls().getData(stmt.Get(), column, SQL_C_BINARY, chunk, sizeof chunk, &indicator), stmt, "SQLGetData");
     if (rc == SQL_NO_DATA) break;
     if (indicator == SQL_NULL_DATA) return {};
     const std::size_t got = indicator == SQL_NO_TOTAL || static_cast<std::size_t>(indicator) > sizeof chunk
@@ -335,12 +335,12 @@ ResultRows ReadRows(const Handle& stmt, SQLSMALLINT columns, bool trim) {
     SQLULEN size = 0;
     SQLSMALLINT digits = 0;
     SQLSMALLINT nullable = 0;
-    Check(Calls().describeCol(stmt.Get(), c, name, 256, &nameLength, &sqlType, &size, &digits, &nullable),
-          stmt, "SQLDescribeCol");
+    Check(Calls().describeCol(stmt.Get(), c, name, 256, &nameLength, &sqlType, &size, &digits, &nullable), stmt,
+          "SQLDescribeCol");
     const auto fieldType =
         FieldTypeOf(sqlType, static_cast<long long>(size), digits, TFieldType::ftBCD, TFieldType::ftString);
-    result.fields.push_back({ToUtf8(name, static_cast<std::size_t>(std::min<SQLSMALLINT>(nameLength, 255))),
-                             fieldType});
+    result.fields.push_back(
+        {ToUtf8(name, static_cast<std::size_t>(std::min<SQLSMALLINT>(nameLength, 255))), fieldType});
     infos.push_back({sqlType, digits, fieldType});
   }
   while (Check(Calls().fetch(stmt.Get()), stmt, "SQLFetch") != SQL_NO_DATA) {
@@ -435,13 +435,13 @@ std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::str
   // number bound so far (psqlODBC) then sizes it once.
   for (std::size_t i = params.size(); i-- > 0;) {
     auto& b = *bindings[i];
-    const auto direction = static_cast<SQLSMALLINT>(params[i].returnValue                  ? SQL_PARAM_OUTPUT
+    const auto direction = static_cast<SQLSMALLINT>(params[i].returnValue             ? SQL_PARAM_OUTPUT
                                                     : params[i].output && !withPrefix ? SQL_PARAM_INPUT_OUTPUT
                                                                                       : SQL_PARAM_INPUT);
-    Check(Calls().bindParameter(stmt.Get(), static_cast<SQLUSMALLINT>(i + 1), direction, b.cType,
-                           b.sqlType, b.columnSize, b.decimalDigits, b.buffer.data(),
-                           static_cast<SQLLEN>(b.buffer.size()), &b.indicator),
-          stmt, "SQLBindParameter");
+    Check(
+        Calls().bindParameter(stmt.Get(), static_cast<SQLUSMALLINT>(i + 1), direction, b.cType, b.sqlType, b.columnSize,
+                              b.decimalDigits, b.buffer.data(), static_cast<SQLLEN>(b.buffer.size()), &b.indicator),
+        stmt, "SQLBindParameter");
   }
 
   if (withPrefix) connection.PrefixSent();
@@ -449,12 +449,11 @@ std::optional<ResultRows> RunStatement(TDBConnection& connection, const std::str
     Check(SQLExecute(stmt.Get()), stmt, "SQLExecute");
   } else {
     std::u16string text = ToUtf16(sql);
-    Check(SQLExecDirectW(stmt.Get(), WideArg(text), static_cast<SQLINTEGER>(text.size())), stmt,
-          "SQLExecDirect");
+    Check(SQLExecDirectW(stmt.Get(), WideArg(text), static_cast<SQLINTEGER>(text.size())), stmt, "SQLExecDirect");
   }
 
-  const bool outputsInRow = withPrefix && std::any_of(params.begin(), params.end(),
-                                                          [](const BoundParam& p) { return p.output; });
+  const bool outputsInRow =
+      withPrefix && std::any_of(params.begin(), params.end(), [](const BoundParam& p) { return p.output; });
   // The rows of outputs still to read, the next one last: the statement's, then each
   // following call's.
   std::vector<std::pair<std::size_t, std::size_t>> outputRows;
@@ -526,11 +525,12 @@ void Failed(TDBConnection& connection, const std::string& sql) {
 
 }  // namespace
 
-std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql,
-                              std::vector<BoundParam>& params, const RunOptions& options) {
+std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql, std::vector<BoundParam>& params,
+                              const RunOptions& options) {
   auto& native = connection.NativeHandles();
   if (connection.Asking() || connection.Following()) {
-    if (!options.deferrable || native.asked) throw ProgrammingError("Solo una llamada sin filas puede ir con otra sentencia");
+    if (!options.deferrable || native.asked)
+      throw ProgrammingError("Solo una llamada sin filas puede ir con otra sentencia");
     if (connection.Following()) {
       native.followers.push_back(KeptStatement{sql, sql, params});
     } else {
@@ -651,41 +651,53 @@ bool TakeAnswer(TDBConnection& connection, const std::string& sql, std::vector<B
 
 namespace quorvix::odbc {
 
-TFieldType FieldTypeOf(int sqlType, long long size, int digits, TFieldType withFraction,
-                       TFieldType otherwise) {
+TFieldType FieldTypeOf(int sqlType, long long size, int digits, TFieldType withFraction, TFieldType otherwise) {
   switch (sqlType) {
-    case SQL_CHAR: case SQL_VARCHAR: case SQL_WCHAR: case SQL_WVARCHAR: case SQL_GUID:
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+    case SQL_GUID:
       return TFieldType::ftString;
-    case SQL_LONGVARCHAR: case SQL_WLONGVARCHAR:
+    case SQL_LONGVARCHAR:
+    case SQL_WLONGVARCHAR:
       return TFieldType::ftMemo;
-    case SQL_TINYINT: case SQL_SMALLINT: case SQL_INTEGER:
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
       return TFieldType::ftInteger;
     case SQL_BIGINT:
       return TFieldType::ftLargeint;
-    case SQL_NUMERIC: case SQL_DECIMAL:
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
       if (digits == 0 && size > 0 && size <= 9) return TFieldType::ftInteger;
       if (digits == 0 && size > 0 && size <= 18) return TFieldType::ftLargeint;
       return withFraction;
-    case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE:
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
       return TFieldType::ftFloat;
     case SQL_BIT:
       return TFieldType::ftBoolean;
-    case SQL_TYPE_DATE: case SQL_DATE:
+    case SQL_TYPE_DATE:
+    case SQL_DATE:
       return TFieldType::ftDate;
-    case SQL_TYPE_TIME: case SQL_TIME:
+    case SQL_TYPE_TIME:
+    case SQL_TIME:
       return TFieldType::ftTime;
-    case SQL_TYPE_TIMESTAMP: case SQL_TIMESTAMP:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
       return TFieldType::ftDateTime;
-    case SQL_BINARY: case SQL_VARBINARY: case SQL_LONGVARBINARY:
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
       return TFieldType::ftBlob;
     default:
       return otherwise;
   }
 }
 
-std::string ColumnText(const Handle& stmt, unsigned short column) {
-  return ReadText(stmt, column, false).AsString();
-}
+std::string ColumnText(const Handle& stmt, unsigned short column) { return ReadText(stmt, column, false).AsString(); }
 
 std::optional<long long> ColumnInteger(const Handle& stmt, unsigned short column) {
   if (auto v = ReadFixed<SQLBIGINT>(stmt, column, SQL_C_SBIGINT)) return static_cast<long long>(*v);

@@ -14,16 +14,16 @@
 namespace quorvix::odbc {
 
 struct BoundParam {
-  std::string name;                        // for messages only
-  bool output = false;                     // bound input-output
-  bool returnValue = false;                // the procedure's return value (output only)
+  std::string name;          // for messages only
+  bool output = false;       // bound input-output
+  bool returnValue = false;  // the procedure's return value (output only)
   TFieldType dataType = TFieldType::ftUnknown;
-  TValue value;                            // what is sent
+  TValue value;  // what is sent
   // The parameter as the database described it; 0 takes the defaults of dataType.
   int sqlType = 0;
   long columnSize = 0;
   int decimalDigits = 0;
-  TValue returned;                         // output value after the run
+  TValue returned;  // output value after the run
 };
 
 struct ResultRows {
@@ -32,9 +32,9 @@ struct ResultRows {
 };
 
 struct RunOptions {
-  bool keepRows = true;       // keep the first result set
-  bool trimFixedChar = false; // drop trailing blanks of fixed-width character columns
-  bool prepareOnce = true;    // a text that comes again: keep it prepared on the connection
+  bool keepRows = true;        // keep the first result set
+  bool trimFixedChar = false;  // drop trailing blanks of fixed-width character columns
+  bool prepareOnce = true;     // a text that comes again: keep it prepared on the connection
   // The text casts every marker to its type, so that the driver may send it with its
   // values written in (its simple protocol) together with what the connection has
   // waiting to go first: a savepoint, or the transaction's BEGIN (TDBConnection::
@@ -48,8 +48,8 @@ struct RunOptions {
 // Runs the statement on the connection, then tells the connection how it ended
 // (TDBConnection::StatementDone). Raises DatabaseError with the driver's text, or
 // ValueConversionError when a value does not fit its parameter's type.
-std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql,
-                              std::vector<BoundParam>& params, const RunOptions& options);
+std::optional<ResultRows> Run(TDBConnection& connection, const std::string& sql, std::vector<BoundParam>& params,
+                              const RunOptions& options);
 
 // Sends the statements as one text in one message (the driver's simple protocol), each
 // with its values, the last one followed by what comes after (such as COMMIT); every
@@ -82,8 +82,7 @@ class Handle;
 // integer (a fraction, over 18 digits, an unknown precision) take withFraction: result
 // columns keep them as BCD, procedure parameters take float. Types not named here take
 // otherwise.
-TFieldType FieldTypeOf(int sqlType, long long size, int digits, TFieldType withFraction,
-                       TFieldType otherwise);
+TFieldType FieldTypeOf(int sqlType, long long size, int digits, TFieldType withFraction, TFieldType otherwise);
 
 // Catalog results (SQLProcedures, SQLProcedureColumns): one column of the current row.
 std::string ColumnText(const Handle& stmt, unsigned short column);  // "" for null

@@ -40,8 +40,7 @@ std::optional<FoundProc> FindProcedure(TDBConnection::Native& native, TDbmsKind 
     odbc::Handle stmt(SQL_HANDLE_STMT, native.dbc.Get());
     std::u16string schemaPattern = odbc::ToUtf16(Escaped(schema, native.searchEscape));
     std::u16string namePattern = odbc::ToUtf16(Escaped(candidate, native.searchEscape));
-    odbc::Check(SQLProceduresW(stmt.Get(), nullptr, 0,
-                               schema.empty() ? nullptr : odbc::WideArg(schemaPattern),
+    odbc::Check(SQLProceduresW(stmt.Get(), nullptr, 0, schema.empty() ? nullptr : odbc::WideArg(schemaPattern),
                                static_cast<SQLSMALLINT>(schema.empty() ? 0 : schemaPattern.size()),
                                odbc::WideArg(namePattern), static_cast<SQLSMALLINT>(namePattern.size())),
                 stmt, "SQLProcedures");
@@ -59,13 +58,11 @@ std::optional<FoundProc> FindProcedure(TDBConnection::Native& native, TDbmsKind 
   return std::nullopt;
 }
 
-std::vector<TProcParamDescription> DescribeParameters(TDBConnection::Native& native,
-                                                      const FoundProc& proc) {
+std::vector<TProcParamDescription> DescribeParameters(TDBConnection::Native& native, const FoundProc& proc) {
   odbc::Handle stmt(SQL_HANDLE_STMT, native.dbc.Get());
   std::u16string schema = odbc::ToUtf16(Escaped(proc.schema, native.searchEscape));
   std::u16string name = odbc::ToUtf16(Escaped(proc.name, native.searchEscape));
-  odbc::Check(SQLProcedureColumnsW(stmt.Get(), nullptr, 0,
-                                   proc.schema.empty() ? nullptr : odbc::WideArg(schema),
+  odbc::Check(SQLProcedureColumnsW(stmt.Get(), nullptr, 0, proc.schema.empty() ? nullptr : odbc::WideArg(schema),
                                    static_cast<SQLSMALLINT>(proc.schema.empty() ? 0 : schema.size()),
                                    odbc::WideArg(name), static_cast<SQLSMALLINT>(name.size()), nullptr, 0),
               stmt, "SQLProcedureColumns");
@@ -80,15 +77,15 @@ std::vector<TProcParamDescription> DescribeParameters(TDBConnection::Native& nat
     d.typeName = odbc::ColumnText(stmt, 7);
     d.columnSize = static_cast<long>(odbc::ColumnInteger(stmt, 8).value_or(0));
     d.decimalDigits = static_cast<int>(odbc::ColumnInteger(stmt, 10).value_or(0));
-    const long long ordinal =
-        columns >= 18 ? odbc::ColumnInteger(stmt, 18).value_or(static_cast<long long>(rows.size()))
-                      : static_cast<long long>(rows.size());
+    const long long ordinal = columns >= 18
+                                  ? odbc::ColumnInteger(stmt, 18).value_or(static_cast<long long>(rows.size()))
+                                  : static_cast<long long>(rows.size());
     if (d.direction == SQL_RESULT_COL) continue;
     if (!d.name.empty() && d.name.front() == '@') d.name.erase(0, 1);
     if (d.direction == SQL_RETURN_VALUE && d.name.empty()) d.name = "RETURN_VALUE";
     d.hidden = IsCursorType(d.typeName, d.sqlType);
-    d.dataType = d.hidden ? TFieldType::ftCursor
-                          : DescribedFieldType(d.sqlType, d.columnSize, d.decimalDigits, d.typeName);
+    d.dataType =
+        d.hidden ? TFieldType::ftCursor : DescribedFieldType(d.sqlType, d.columnSize, d.decimalDigits, d.typeName);
     rows.emplace_back(ordinal, std::move(d));
   }
   std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
@@ -137,7 +134,8 @@ void TStoredProcComponent::UnPrepare() {
 void TStoredProcComponent::Prepare() {
   if (prepared_) return;
   UnPrepare();
-  if (!connection_) throw DatabaseError("El procedimiento almacenado " + procName_ + " no tiene conexión con la base de datos");
+  if (!connection_)
+    throw DatabaseError("El procedimiento almacenado " + procName_ + " no tiene conexión con la base de datos");
   auto description = connection_->KnownDescription(procName_);
   if (!description) {
     try {
@@ -236,8 +234,8 @@ void TStoredProcComponent::Run(bool keepRows) {
   }
   if (tracer_) tracer_->Trace(trace);
 
-  const bool hasCursor = std::any_of(described.begin(), described.end(),
-                                     [](const TProcParamDescription& d) { return d.hidden; });
+  const bool hasCursor =
+      std::any_of(described.begin(), described.end(), [](const TProcParamDescription& d) { return d.hidden; });
   if (!refcursors) {
     rows = odbc::Run(*connection_, description_->callText, bound, {keepRows, true, true, description_->typedMarkers});
   } else if (!keepRows || !hasCursor) {

@@ -14,14 +14,14 @@ namespace quorvix {
 
 // How the database described one parameter of a procedure.
 struct TProcParamDescription {
-  std::string name;        // as the database stores it, without a leading "@"
-  int direction = 1;       // SQL_PARAM_INPUT, _INPUT_OUTPUT, _OUTPUT or SQL_RETURN_VALUE
-  int sqlType = 0;         // the ODBC data type
-  std::string typeName;    // the database's own type name (int4, varchar, refcursor, ...)
+  std::string name;      // as the database stores it, without a leading "@"
+  int direction = 1;     // SQL_PARAM_INPUT, _INPUT_OUTPUT, _OUTPUT or SQL_RETURN_VALUE
+  int sqlType = 0;       // the ODBC data type
+  std::string typeName;  // the database's own type name (int4, varchar, refcursor, ...)
   long columnSize = 0;
   int decimalDigits = 0;
   TFieldType dataType = TFieldType::ftUnknown;
-  bool hidden = false;     // a cursor that only carries a result set
+  bool hidden = false;  // a cursor that only carries a result set
 
   // Whether a value the caller sets reaches the procedure, and whether the procedure
   // hands one back (an input-output does both).

@@ -1,8 +1,8 @@
 #include "db/Value.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cctype>
 #include <limits>
 #include <optional>
 
@@ -45,19 +45,32 @@ std::string FormatFloat(double value) {
 
 const char* FieldTypeName(TFieldType type) {
   switch (type) {
-    case TFieldType::ftUnknown: return "ftUnknown";
-    case TFieldType::ftString: return "ftString";
-    case TFieldType::ftInteger: return "ftInteger";
-    case TFieldType::ftLargeint: return "ftLargeint";
-    case TFieldType::ftBoolean: return "ftBoolean";
-    case TFieldType::ftFloat: return "ftFloat";
-    case TFieldType::ftBCD: return "ftBCD";
-    case TFieldType::ftDate: return "ftDate";
-    case TFieldType::ftTime: return "ftTime";
-    case TFieldType::ftDateTime: return "ftDateTime";
-    case TFieldType::ftMemo: return "ftMemo";
-    case TFieldType::ftBlob: return "ftBlob";
-    case TFieldType::ftCursor: return "ftCursor";
+    case TFieldType::ftUnknown:
+      return "ftUnknown";
+    case TFieldType::ftString:
+      return "ftString";
+    case TFieldType::ftInteger:
+      return "ftInteger";
+    case TFieldType::ftLargeint:
+      return "ftLargeint";
+    case TFieldType::ftBoolean:
+      return "ftBoolean";
+    case TFieldType::ftFloat:
+      return "ftFloat";
+    case TFieldType::ftBCD:
+      return "ftBCD";
+    case TFieldType::ftDate:
+      return "ftDate";
+    case TFieldType::ftTime:
+      return "ftTime";
+    case TFieldType::ftDateTime:
+      return "ftDateTime";
+    case TFieldType::ftMemo:
+      return "ftMemo";
+    case TFieldType::ftBlob:
+      return "ftBlob";
+    case TFieldType::ftCursor:
+      return "ftCursor";
   }
   return "ftUnknown";
 }
@@ -90,9 +103,7 @@ std::int64_t TValue::AsLargeInt() const {
     }
     std::int64_t operator()(std::int64_t number) const { return number; }
     std::int64_t operator()(double number) const { return RoundToInteger(number, FormatFloat(number)); }
-    std::int64_t operator()(TDateTimeValue when) const {
-      return RoundToInteger(when.days, FormatDateTime(when.days));
-    }
+    std::int64_t operator()(TDateTimeValue when) const { return RoundToInteger(when.days, FormatDateTime(when.days)); }
     std::int64_t operator()(bool flag) const { return flag ? 1 : 0; }
   };
   return std::visit(Visitor{}, data_);
@@ -175,9 +186,8 @@ TFieldType NaturalFieldType(const TValue& value) {
   if (value.IsText()) return TFieldType::ftString;
   if (value.IsInteger()) {
     const auto n = value.AsLargeInt();
-    return n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()
-               ? TFieldType::ftLargeint
-               : TFieldType::ftInteger;
+    return n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max() ? TFieldType::ftLargeint
+                                                                                      : TFieldType::ftInteger;
   }
   if (value.IsFloat()) return TFieldType::ftFloat;
   if (value.IsDateTime()) return TFieldType::ftDateTime;

@@ -14,8 +14,7 @@ TCatalogueTypeCase& TCatalogueTypeCase::Instance() {
   return *instance;
 }
 
-TOpenResultSet TCatalogueTypeCase::GetFields(int projectId, const std::string& tableName,
-                                             int categoryId) {
+TOpenResultSet TCatalogueTypeCase::GetFields(int projectId, const std::string& tableName, int categoryId) {
   auto proc = TDBManager::Instance().CreateStoredProc(ProcName);
   TParams& params = proc->GetParams();
   params.ParamByName("i_operation").SetAsString(OperationCode(TOperation::Select));
@@ -35,8 +34,7 @@ TOpenResultSet TCatalogueTypeCase::GetFieldOptions(int fieldId) {
   return OpenResultSet(std::move(proc));
 }
 
-int TCatalogueTypeCase::SaveFieldValue(int fieldId, const std::string& value, int itemId,
-                                       std::string& errorMessage) {
+int TCatalogueTypeCase::SaveFieldValue(int fieldId, const std::string& value, int itemId, std::string& errorMessage) {
   auto proc = TDBManager::Instance().CreateStoredProc(ProcName);
   TParams& params = proc->GetParams();
   params.ParamByName("i_operation").SetAsString(OperationCode(TOperation::Update));

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "domain/UCatalogueCommon.h"
 #include "db/DBManagerClass.h"
+#include "domain/UCatalogueCommon.h"
 
 namespace quorvix {
 
@@ -80,8 +80,7 @@ void SetItemParams(TParams& params, const TItemCI& item, TOperation operation, i
   params.ParamByName("i_pc_id").SetAsInteger(item.PcId());
 }
 
-void SetLocationParams(TParams& params, const TItemCI& item, const TProfileItem& profile,
-                       int language) {
+void SetLocationParams(TParams& params, const TItemCI& item, const TProfileItem& profile, int language) {
   if (profile.ProfileId() != 0) {
     params.ParamByName("i_profile_id").SetAsInteger(profile.ProfileId());
   }
@@ -125,9 +124,8 @@ bool TConfigurationItemCatalogue::ExistsByName(int itemId, const std::string& na
   return taken;
 }
 
-bool TConfigurationItemCatalogue::SaveItem(TItemCI& item, TProfileItem& profile,
-                                           TOperation operation, std::string& errorMessage,
-                                           int& errorCode) {
+bool TConfigurationItemCatalogue::SaveItem(TItemCI& item, TProfileItem& profile, TOperation operation,
+                                           std::string& errorMessage, int& errorCode) {
   auto proc = TDBManager::Instance().CreateStoredProc("PRC_CONFIGURATION_ITEM");
   TParams& params = proc->GetParams();
   int language = CurrentLanguageNumber();
@@ -145,8 +143,8 @@ bool TConfigurationItemCatalogue::SaveItem(TItemCI& item, TProfileItem& profile,
   return errorCode <= 0;
 }
 
-bool TConfigurationItemCatalogue::InsertItem(TItemCI& item, TProfileItem& profile,
-                                             std::string& errorMessage, int& errorCode) {
+bool TConfigurationItemCatalogue::InsertItem(TItemCI& item, TProfileItem& profile, std::string& errorMessage,
+                                             int& errorCode) {
   return SaveItem(item, profile, TOperation::Insert, errorMessage, errorCode);
 }
 

@@ -24,8 +24,7 @@ public:
   // Writes the item and (unless deleting) its profile, then reads the ids the procedure
   // returned into CIId and ProfileId. False when the error code is greater than 0.
   // Errors pass to the caller.
-  bool SaveItem(TItemCI& item, TProfileItem& profile, TOperation operation,
-                std::string& errorMessage, int& errorCode);
+  bool SaveItem(TItemCI& item, TProfileItem& profile, TOperation operation, std::string& errorMessage, int& errorCode);
   bool InsertItem(TItemCI& item, TProfileItem& profile, std::string& errorMessage, int& errorCode);
 
 private:

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "domain/UCatalogueCommon.h"
 #include "db/DBManagerClass.h"
+#include "domain/UCatalogueCommon.h"
 
 namespace quorvix {
 
@@ -12,9 +12,8 @@ TCountableSupportCatalogue& TCountableSupportCatalogue::Instance() {
   return *instance;
 }
 
-bool TCountableSupportCatalogue::SaveSupportDocument(int supportDocumentId, int itemId,
-                                                     TOperation operation, int documentType,
-                                                     std::string& errorMessage, int& errorCode) {
+bool TCountableSupportCatalogue::SaveSupportDocument(int supportDocumentId, int itemId, TOperation operation,
+                                                     int documentType, std::string& errorMessage, int& errorCode) {
   try {
     TDBManager::Instance().RunRecoverable([&] {
       auto proc = TDBManager::Instance().CreateStoredProc("PRC_COUNTABLE_SUPPORT");
@@ -38,16 +37,14 @@ bool TCountableSupportCatalogue::SaveSupportDocument(int supportDocumentId, int 
   return errorCode == 0;
 }
 
-bool TCountableSupportCatalogue::AddSupportDocType1(int supportDocumentId, int itemId,
-                                                    std::string& errorMessage, int& errorCode) {
-  return SaveSupportDocument(supportDocumentId, itemId, TOperation::Insert, 1, errorMessage,
-                             errorCode);
+bool TCountableSupportCatalogue::AddSupportDocType1(int supportDocumentId, int itemId, std::string& errorMessage,
+                                                    int& errorCode) {
+  return SaveSupportDocument(supportDocumentId, itemId, TOperation::Insert, 1, errorMessage, errorCode);
 }
 
-bool TCountableSupportCatalogue::AddSupportDocType2(int supportDocumentId, int itemId,
-                                                    std::string& errorMessage, int& errorCode) {
-  return SaveSupportDocument(supportDocumentId, itemId, TOperation::Insert, 2, errorMessage,
-                             errorCode);
+bool TCountableSupportCatalogue::AddSupportDocType2(int supportDocumentId, int itemId, std::string& errorMessage,
+                                                    int& errorCode) {
+  return SaveSupportDocument(supportDocumentId, itemId, TOperation::Insert, 2, errorMessage, errorCode);
 }
 
 }  // namespace quorvix

@@ -17,12 +17,10 @@ public:
 
   // True when the error code is 0 after the call. A call that raises gives false; the code
   // and message then hold what had been read before.
-  bool SaveSupportDocument(int supportDocumentId, int itemId, TOperation operation,
-                           int documentType, std::string& errorMessage, int& errorCode);
-  bool AddSupportDocType1(int supportDocumentId, int itemId, std::string& errorMessage,
-                          int& errorCode);
-  bool AddSupportDocType2(int supportDocumentId, int itemId, std::string& errorMessage,
-                          int& errorCode);
+  bool SaveSupportDocument(int supportDocumentId, int itemId, TOperation operation, int documentType,
+                           std::string& errorMessage, int& errorCode);
+  bool AddSupportDocType1(int supportDocumentId, int itemId, std::string& errorMessage, int& errorCode);
+  bool AddSupportDocType2(int supportDocumentId, int itemId, std::string& errorMessage, int& errorCode);
 
 private:
   TCountableSupportCatalogue() = default;

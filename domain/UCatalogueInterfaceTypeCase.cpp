@@ -27,8 +27,7 @@ int TCatalogueIntefaceTypeCase::SaveField(const TClassInterfaceTypeCase& field, 
   params.ParamByName("i_project_id").SetAsInteger(field.ProjectId);
   params.ParamByName("i_order").SetAsInteger(field.Order);
   params.ParamByName("i_cmdb_category").SetAsInteger(field.CmdbCategory);
-  const bool maskBlank = std::all_of(field.Mask.begin(), field.Mask.end(),
-                                     [](unsigned char c) { return c <= ' '; });
+  const bool maskBlank = std::all_of(field.Mask.begin(), field.Mask.end(), [](unsigned char c) { return c <= ' '; });
   if (!maskBlank) {
     params.ParamByName("i_mask").SetAsString(field.Mask);
   }

@@ -18,8 +18,7 @@ void TMeasureUnitCatalogue::FillMeasureUnitById(int code, TMeasureUnit& unit) {
   params.ParamByName("I_OPERATION").SetAsString("S");
   params.ParamByName("I_OPTION").SetAsString("B");
   params.ParamByName("i_code_value").SetAsInteger(code);
-  params.ParamByName("i_cata_description")
-      .SetAsString(CatalogueKindName(TCatalogueKind::MeasureUnit));
+  params.ParamByName("i_cata_description").SetAsString(CatalogueKindName(TCatalogueKind::MeasureUnit));
 
   TDataSet& row = fillMeasureUnit_->OpenProc();
   if (!row.IsEmpty()) {

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "domain/UClassMeasureUnit.h"
 #include "db/MyStoredProc.h"
+#include "domain/UClassMeasureUnit.h"
 
 namespace quorvix {
 

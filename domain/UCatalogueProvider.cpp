@@ -1,8 +1,8 @@
 #include "domain/UCatalogueProvider.h"
 
+#include "db/DBManagerClass.h"
 #include "domain/UCatalogueCommon.h"
 #include "domain/UCatalogueReference.h"
-#include "db/DBManagerClass.h"
 
 namespace quorvix {
 

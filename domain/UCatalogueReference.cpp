@@ -1,7 +1,7 @@
 #include "domain/UCatalogueReference.h"
 
-#include "domain/UCatalogueCommon.h"
 #include "db/DBManagerClass.h"
+#include "domain/UCatalogueCommon.h"
 
 namespace quorvix {
 
@@ -11,8 +11,7 @@ TReferenceCatalogue& TReferenceCatalogue::Instance() {
   return *instance;
 }
 
-std::unique_ptr<TReferenceLookup> TReferenceCatalogue::FindCode(const std::string& codeValue,
-                                                                TCatalogueKind kind) {
+std::unique_ptr<TReferenceLookup> TReferenceCatalogue::FindCode(const std::string& codeValue, TCatalogueKind kind) {
   auto proc = TDBManager::Instance().CreateStoredProc("PRC_KRX_CATALOG");
   TParams& params = proc->GetParams();
   params.ParamByName("I_LANGUAGE").SetAsInteger(CurrentLanguageNumber());
@@ -32,9 +31,8 @@ std::unique_ptr<TReferenceLookup> TReferenceCatalogue::FindCode(const std::strin
   return code;
 }
 
-bool TReferenceCatalogue::SaveCode(TReferenceLookup& code, TCatalogueKind kind,
-                                   TOperation operation, std::string& errorMessage,
-                                   int& errorCode) {
+bool TReferenceCatalogue::SaveCode(TReferenceLookup& code, TCatalogueKind kind, TOperation operation,
+                                   std::string& errorMessage, int& errorCode) {
   saveCode_.reset();
   saveCode_ = TDBManager::Instance().CreateStoredProc("PRC_KRX_CATALOG");
   TParams& params = saveCode_->GetParams();
@@ -64,8 +62,7 @@ std::unique_ptr<TReferenceLookup> TReferenceCatalogue::FindNumberDep(const std::
   return FindCode(codeValue, TCatalogueKind::NumberDep);
 }
 
-std::unique_ptr<TReferenceLookup> TReferenceCatalogue::FindDepartment(
-    const std::string& codeValue) {
+std::unique_ptr<TReferenceLookup> TReferenceCatalogue::FindDepartment(const std::string& codeValue) {
   return FindCode(codeValue, TCatalogueKind::Department);
 }
 
@@ -97,73 +94,59 @@ std::unique_ptr<TReferenceLookup> TReferenceCatalogue::FindBrand(const std::stri
   return FindCode(codeValue, TCatalogueKind::Brand);
 }
 
-std::unique_ptr<TReferenceLookup> TReferenceCatalogue::FindMeasureUnit(
-    const std::string& codeValue) {
+std::unique_ptr<TReferenceLookup> TReferenceCatalogue::FindMeasureUnit(const std::string& codeValue) {
   return FindCode(codeValue, TCatalogueKind::MeasureUnit);
 }
 
-std::unique_ptr<TReferenceLookup> TReferenceCatalogue::FindCostCenter(
-    const std::string& codeValue) {
+std::unique_ptr<TReferenceLookup> TReferenceCatalogue::FindCostCenter(const std::string& codeValue) {
   return FindCode(codeValue, TCatalogueKind::CostCenter);
 }
 
-bool TReferenceCatalogue::InsertNumberDep(TReferenceLookup& code, std::string& errorMessage,
-                                          int& errorCode) {
+bool TReferenceCatalogue::InsertNumberDep(TReferenceLookup& code, std::string& errorMessage, int& errorCode) {
   return InsertCode(code, TCatalogueKind::NumberDep, errorMessage, errorCode);
 }
 
-bool TReferenceCatalogue::InsertDepartment(TReferenceLookup& code, std::string& errorMessage,
-                                           int& errorCode) {
+bool TReferenceCatalogue::InsertDepartment(TReferenceLookup& code, std::string& errorMessage, int& errorCode) {
   return InsertCode(code, TCatalogueKind::Department, errorMessage, errorCode);
 }
 
-bool TReferenceCatalogue::InsertFloor(TReferenceLookup& code, std::string& errorMessage,
-                                      int& errorCode) {
+bool TReferenceCatalogue::InsertFloor(TReferenceLookup& code, std::string& errorMessage, int& errorCode) {
   return InsertCode(code, TCatalogueKind::Floor, errorMessage, errorCode);
 }
 
-bool TReferenceCatalogue::InsertCountry(TReferenceLookup& code, std::string& errorMessage,
-                                        int& errorCode) {
+bool TReferenceCatalogue::InsertCountry(TReferenceLookup& code, std::string& errorMessage, int& errorCode) {
   return InsertCode(code, TCatalogueKind::Country, errorMessage, errorCode);
 }
 
-bool TReferenceCatalogue::InsertCity(TReferenceLookup& code, std::string& errorMessage,
-                                     int& errorCode) {
+bool TReferenceCatalogue::InsertCity(TReferenceLookup& code, std::string& errorMessage, int& errorCode) {
   return InsertCode(code, TCatalogueKind::City, errorMessage, errorCode);
 }
 
-bool TReferenceCatalogue::InsertSite(TReferenceLookup& code, std::string& errorMessage,
-                                     int& errorCode) {
+bool TReferenceCatalogue::InsertSite(TReferenceLookup& code, std::string& errorMessage, int& errorCode) {
   return InsertCode(code, TCatalogueKind::Site, errorMessage, errorCode);
 }
 
-bool TReferenceCatalogue::InsertBuilding(TReferenceLookup& code, std::string& errorMessage,
-                                         int& errorCode) {
+bool TReferenceCatalogue::InsertBuilding(TReferenceLookup& code, std::string& errorMessage, int& errorCode) {
   return InsertCode(code, TCatalogueKind::Building, errorMessage, errorCode);
 }
 
-bool TReferenceCatalogue::InsertCompany(TReferenceLookup& code, std::string& errorMessage,
-                                        int& errorCode) {
+bool TReferenceCatalogue::InsertCompany(TReferenceLookup& code, std::string& errorMessage, int& errorCode) {
   return InsertCode(code, TCatalogueKind::Company, errorMessage, errorCode);
 }
 
-bool TReferenceCatalogue::InsertBrand(TReferenceLookup& code, std::string& errorMessage,
-                                      int& errorCode) {
+bool TReferenceCatalogue::InsertBrand(TReferenceLookup& code, std::string& errorMessage, int& errorCode) {
   return InsertCode(code, TCatalogueKind::Brand, errorMessage, errorCode);
 }
 
-bool TReferenceCatalogue::InsertMeasureUnit(TReferenceLookup& code, std::string& errorMessage,
-                                            int& errorCode) {
+bool TReferenceCatalogue::InsertMeasureUnit(TReferenceLookup& code, std::string& errorMessage, int& errorCode) {
   return InsertCode(code, TCatalogueKind::MeasureUnit, errorMessage, errorCode);
 }
 
-bool TReferenceCatalogue::InsertCiProfile(TReferenceLookup& code, std::string& errorMessage,
-                                          int& errorCode) {
+bool TReferenceCatalogue::InsertCiProfile(TReferenceLookup& code, std::string& errorMessage, int& errorCode) {
   return InsertCode(code, TCatalogueKind::CiProfile, errorMessage, errorCode);
 }
 
-bool TReferenceCatalogue::InsertModel(TReferenceLookup& code, std::string& errorMessage,
-                                      int& errorCode) {
+bool TReferenceCatalogue::InsertModel(TReferenceLookup& code, std::string& errorMessage, int& errorCode) {
   return InsertCode(code, TCatalogueKind::Model, errorMessage, errorCode);
 }
 

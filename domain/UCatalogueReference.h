@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Tools/UTypeCommon.h"
-#include "domain/UClassReferenceLookup.h"
 #include "db/MyStoredProc.h"
+#include "domain/UClassReferenceLookup.h"
 
 namespace quorvix {
 
@@ -24,8 +24,8 @@ public:
   // Writes the code; CodeValue then holds the value the procedure returned (the new
   // code's value on Insert). False when the error code is greater than 0. The wrapper is
   // kept until the next call.
-  bool SaveCode(TReferenceLookup& code, TCatalogueKind kind, TOperation operation,
-                std::string& errorMessage, int& errorCode);
+  bool SaveCode(TReferenceLookup& code, TCatalogueKind kind, TOperation operation, std::string& errorMessage,
+                int& errorCode);
 
   std::unique_ptr<TReferenceLookup> FindNumberDep(const std::string& codeValue);
   std::unique_ptr<TReferenceLookup> FindDepartment(const std::string& codeValue);
@@ -54,8 +54,7 @@ public:
 
 private:
   TReferenceCatalogue() = default;
-  bool InsertCode(TReferenceLookup& code, TCatalogueKind kind, std::string& errorMessage,
-                  int& errorCode) {
+  bool InsertCode(TReferenceLookup& code, TCatalogueKind kind, std::string& errorMessage, int& errorCode) {
     return SaveCode(code, kind, TOperation::Insert, errorMessage, errorCode);
   }
 

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "domain/UCatalogueCommon.h"
 #include "db/DBManagerClass.h"
+#include "domain/UCatalogueCommon.h"
 
 namespace quorvix {
 
@@ -64,8 +64,8 @@ void TStatusAppCatalogue::FillStatusById(int statusId, TStatusApp& status) {
   }
 }
 
-bool TStatusAppCatalogue::SaveStatus(TStatusApp& status, int projectId, TOperation operation,
-                                     std::string& errorMessage, int& errorCode) {
+bool TStatusAppCatalogue::SaveStatus(TStatusApp& status, int projectId, TOperation operation, std::string& errorMessage,
+                                     int& errorCode) {
   try {
     TDBManager::Instance().RunRecoverable([&] {
       auto proc = TDBManager::Instance().CreateStoredProc("PRC_KRX_STATUS");
@@ -105,8 +105,7 @@ bool TStatusAppCatalogue::SaveStatus(TStatusApp& status, int projectId, TOperati
   return errorCode == 0;
 }
 
-bool TStatusAppCatalogue::InsertStatus(TStatusApp& status, int projectId, std::string& errorMessage,
-                                       int& errorCode) {
+bool TStatusAppCatalogue::InsertStatus(TStatusApp& status, int projectId, std::string& errorMessage, int& errorCode) {
   return SaveStatus(status, projectId, TOperation::Insert, errorMessage, errorCode);
 }
 
@@ -132,8 +131,7 @@ bool TStatusAppCatalogue::SaveStatusCategory(int statusId, int categoryId, TOper
   return errorCode == 0;
 }
 
-bool TStatusAppCatalogue::AddStatusToCategory(int statusId, int categoryId,
-                                              std::string& errorMessage, int& errorCode) {
+bool TStatusAppCatalogue::AddStatusToCategory(int statusId, int categoryId, std::string& errorMessage, int& errorCode) {
   return SaveStatusCategory(statusId, categoryId, TOperation::Insert, errorMessage, errorCode);
 }
 

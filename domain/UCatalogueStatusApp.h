@@ -4,9 +4,9 @@
 #include <string>
 
 #include "Tools/UTypeCommon.h"
-#include "domain/UClassStatusApp.h"
 #include "db/DataSet.h"
 #include "db/MyStoredProc.h"
+#include "domain/UClassStatusApp.h"
 
 namespace quorvix {
 
@@ -27,13 +27,12 @@ public:
   // Writes the status; StatusId then holds the id the procedure returned. True when the
   // error code is 0; false also when the call raised, the code and message then holding
   // what had been read before.
-  bool SaveStatus(TStatusApp& status, int projectId, TOperation operation,
-                  std::string& errorMessage, int& errorCode);
+  bool SaveStatus(TStatusApp& status, int projectId, TOperation operation, std::string& errorMessage, int& errorCode);
   bool InsertStatus(TStatusApp& status, int projectId, std::string& errorMessage, int& errorCode);
 
   // Links a status to a CI category (or, with Delete, unlinks it). Errors as SaveStatus.
-  bool SaveStatusCategory(int statusId, int categoryId, TOperation operation,
-                          std::string& errorMessage, int& errorCode);
+  bool SaveStatusCategory(int statusId, int categoryId, TOperation operation, std::string& errorMessage,
+                          int& errorCode);
   bool AddStatusToCategory(int statusId, int categoryId, std::string& errorMessage, int& errorCode);
 
   // The statuses linked to the category (columns stat_id, fl_int_category_id, ...). The

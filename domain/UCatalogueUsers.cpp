@@ -1,15 +1,14 @@
 #include "domain/UCatalogueUsers.h"
 
-#include "domain/UCatalogueCommon.h"
 #include "db/DBManagerClass.h"
+#include "domain/UCatalogueCommon.h"
 
 namespace quorvix {
 
 namespace {
 
 // A code reference from a column pair: the code value and the code's visible name.
-std::unique_ptr<TReferenceLookup> CodeFrom(const TDataSet& row, const char* valueColumn,
-                                           const char* nameColumn) {
+std::unique_ptr<TReferenceLookup> CodeFrom(const TDataSet& row, const char* valueColumn, const char* nameColumn) {
   auto code = std::make_unique<TReferenceLookup>();
   code->SetCodeValue(row.FieldByName(valueColumn).AsString());
   code->SetCodeAdditional(row.FieldByName(nameColumn).AsString());

@@ -26,13 +26,9 @@ public:
   const std::string& RfId() const { return rfId_; }
   void SetRfId(std::string value) { rfId_ = std::move(value); }
   TStatusApp* ActualStatus() const { return actualStatus_.get(); }
-  void SetActualStatus(std::unique_ptr<TStatusApp> value) {
-    ReplaceOwned(actualStatus_, std::move(value));
-  }
+  void SetActualStatus(std::unique_ptr<TStatusApp> value) { ReplaceOwned(actualStatus_, std::move(value)); }
   TStatusApp* ProgrammedStatus() const { return programmedStatus_.get(); }
-  void SetProgrammedStatus(std::unique_ptr<TStatusApp> value) {
-    ReplaceOwned(programmedStatus_, std::move(value));
-  }
+  void SetProgrammedStatus(std::unique_ptr<TStatusApp> value) { ReplaceOwned(programmedStatus_, std::move(value)); }
   const std::string& Name() const { return name_; }
   void SetName(std::string value) { name_ = std::move(value); }
   const std::string& Model() const { return model_; }
@@ -48,21 +44,15 @@ public:
   const std::string& Description() const { return description_; }
   void SetDescription(std::string value) { description_ = std::move(value); }
   TCategoryItem* Category() const { return category_.get(); }
-  void SetCategory(std::unique_ptr<TCategoryItem> value) {
-    ReplaceOwned(category_, std::move(value));
-  }
+  void SetCategory(std::unique_ptr<TCategoryItem> value) { ReplaceOwned(category_, std::move(value)); }
   TReferenceLookup* Brand() const { return brand_.get(); }
   void SetBrand(std::unique_ptr<TReferenceLookup> value) { ReplaceOwned(brand_, std::move(value)); }
   TProvider* Manufacturer() const { return manufacturer_.get(); }
-  void SetManufacturer(std::unique_ptr<TProvider> value) {
-    ReplaceOwned(manufacturer_, std::move(value));
-  }
+  void SetManufacturer(std::unique_ptr<TProvider> value) { ReplaceOwned(manufacturer_, std::move(value)); }
   TProvider* Retailer() const { return retailer_.get(); }
   void SetRetailer(std::unique_ptr<TProvider> value) { ReplaceOwned(retailer_, std::move(value)); }
   TMeasureUnit* MeasureUnit() const { return measureUnit_.get(); }
-  void SetMeasureUnit(std::unique_ptr<TMeasureUnit> value) {
-    ReplaceOwned(measureUnit_, std::move(value));
-  }
+  void SetMeasureUnit(std::unique_ptr<TMeasureUnit> value) { ReplaceOwned(measureUnit_, std::move(value)); }
   const std::string& MeasureSize() const { return measureSize_; }
   void SetMeasureSize(std::string value) { measureSize_ = std::move(value); }
   int GroupingId() const { return groupingId_; }
@@ -88,9 +78,7 @@ public:
   const std::string& Image() const { return image_; }
   void SetImage(std::string value) { image_ = std::move(value); }
   TReferenceLookup* CostCenter() const { return costCenter_.get(); }
-  void SetCostCenter(std::unique_ptr<TReferenceLookup> value) {
-    ReplaceOwned(costCenter_, std::move(value));
-  }
+  void SetCostCenter(std::unique_ptr<TReferenceLookup> value) { ReplaceOwned(costCenter_, std::move(value)); }
   int ProjectId() const { return projectId_; }
   void SetProjectId(int value) { projectId_ = value; }
   TDateTime DateProgrammed() const { return dateProgrammed_; }

@@ -16,31 +16,21 @@ public:
   void SetProfileId(int value) { profileId_ = value; }
 
   TReferenceLookup* Department() const { return department_.get(); }
-  void SetDepartment(std::unique_ptr<TReferenceLookup> value) {
-    ReplaceOwned(department_, std::move(value));
-  }
+  void SetDepartment(std::unique_ptr<TReferenceLookup> value) { ReplaceOwned(department_, std::move(value)); }
   TReferenceLookup* NumberDep() const { return numberDep_.get(); }
-  void SetNumberDep(std::unique_ptr<TReferenceLookup> value) {
-    ReplaceOwned(numberDep_, std::move(value));
-  }
+  void SetNumberDep(std::unique_ptr<TReferenceLookup> value) { ReplaceOwned(numberDep_, std::move(value)); }
   TReferenceLookup* Country() const { return country_.get(); }
-  void SetCountry(std::unique_ptr<TReferenceLookup> value) {
-    ReplaceOwned(country_, std::move(value));
-  }
+  void SetCountry(std::unique_ptr<TReferenceLookup> value) { ReplaceOwned(country_, std::move(value)); }
   TReferenceLookup* City() const { return city_.get(); }
   void SetCity(std::unique_ptr<TReferenceLookup> value) { ReplaceOwned(city_, std::move(value)); }
   TReferenceLookup* Site() const { return site_.get(); }
   void SetSite(std::unique_ptr<TReferenceLookup> value) { ReplaceOwned(site_, std::move(value)); }
   TReferenceLookup* Building() const { return building_.get(); }
-  void SetBuilding(std::unique_ptr<TReferenceLookup> value) {
-    ReplaceOwned(building_, std::move(value));
-  }
+  void SetBuilding(std::unique_ptr<TReferenceLookup> value) { ReplaceOwned(building_, std::move(value)); }
   TReferenceLookup* Floor() const { return floor_.get(); }
   void SetFloor(std::unique_ptr<TReferenceLookup> value) { ReplaceOwned(floor_, std::move(value)); }
   TReferenceLookup* Company() const { return company_.get(); }
-  void SetCompany(std::unique_ptr<TReferenceLookup> value) {
-    ReplaceOwned(company_, std::move(value));
-  }
+  void SetCompany(std::unique_ptr<TReferenceLookup> value) { ReplaceOwned(company_, std::move(value)); }
 
   const std::string& UrlMap() const { return urlMap_; }
   void SetUrlMap(std::string value) { urlMap_ = std::move(value); }

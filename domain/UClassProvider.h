@@ -51,9 +51,7 @@ public:
   TReferenceLookup* City() const { return city_.get(); }
   void SetCity(std::unique_ptr<TReferenceLookup> value) { ReplaceOwned(city_, std::move(value)); }
   TReferenceLookup* Country() const { return country_.get(); }
-  void SetCountry(std::unique_ptr<TReferenceLookup> value) {
-    ReplaceOwned(country_, std::move(value));
-  }
+  void SetCountry(std::unique_ptr<TReferenceLookup> value) { ReplaceOwned(country_, std::move(value)); }
 
   int VendorStatus() const { return vendorStatus_; }
   void SetVendorStatus(int value) { vendorStatus_ = value; }

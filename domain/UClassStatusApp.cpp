@@ -3,8 +3,8 @@
 #include <charconv>
 #include <vector>
 
-#include "Tools/UTypeCommon.h"
 #include "Tools/Errors.h"
+#include "Tools/UTypeCommon.h"
 
 namespace quorvix {
 

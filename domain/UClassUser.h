@@ -45,9 +45,7 @@ public:
   const std::string& Email() const { return email_; }
   void SetEmail(std::string value) { email_ = std::move(value); }
   TUser* ImmediateBoss() const { return immediateBoss_.get(); }
-  void SetImmediateBoss(std::unique_ptr<TUser> value) {
-    ReplaceOwned(immediateBoss_, std::move(value));
-  }
+  void SetImmediateBoss(std::unique_ptr<TUser> value) { ReplaceOwned(immediateBoss_, std::move(value)); }
   const std::string& Comments() const { return comments_; }
   void SetComments(std::string value) { comments_ = std::move(value); }
   int Ula() const { return ula_; }
@@ -71,39 +69,25 @@ public:
   int Rol2() const { return rol2_; }
   void SetRol2(int value) { rol2_ = value; }
   TReferenceLookup* Department() const { return department_.get(); }
-  void SetDepartment(std::unique_ptr<TReferenceLookup> value) {
-    ReplaceOwned(department_, std::move(value));
-  }
+  void SetDepartment(std::unique_ptr<TReferenceLookup> value) { ReplaceOwned(department_, std::move(value)); }
   TReferenceLookup* NumberDep() const { return numberDep_.get(); }
-  void SetNumberDep(std::unique_ptr<TReferenceLookup> value) {
-    ReplaceOwned(numberDep_, std::move(value));
-  }
+  void SetNumberDep(std::unique_ptr<TReferenceLookup> value) { ReplaceOwned(numberDep_, std::move(value)); }
   TReferenceLookup* Country() const { return country_.get(); }
-  void SetCountry(std::unique_ptr<TReferenceLookup> value) {
-    ReplaceOwned(country_, std::move(value));
-  }
+  void SetCountry(std::unique_ptr<TReferenceLookup> value) { ReplaceOwned(country_, std::move(value)); }
   TReferenceLookup* City() const { return city_.get(); }
   void SetCity(std::unique_ptr<TReferenceLookup> value) { ReplaceOwned(city_, std::move(value)); }
   TReferenceLookup* Site() const { return site_.get(); }
   void SetSite(std::unique_ptr<TReferenceLookup> value) { ReplaceOwned(site_, std::move(value)); }
   TReferenceLookup* Building() const { return building_.get(); }
-  void SetBuilding(std::unique_ptr<TReferenceLookup> value) {
-    ReplaceOwned(building_, std::move(value));
-  }
+  void SetBuilding(std::unique_ptr<TReferenceLookup> value) { ReplaceOwned(building_, std::move(value)); }
   TReferenceLookup* Floor() const { return floor_.get(); }
   void SetFloor(std::unique_ptr<TReferenceLookup> value) { ReplaceOwned(floor_, std::move(value)); }
   TReferenceLookup* Company() const { return company_.get(); }
-  void SetCompany(std::unique_ptr<TReferenceLookup> value) {
-    ReplaceOwned(company_, std::move(value));
-  }
+  void SetCompany(std::unique_ptr<TReferenceLookup> value) { ReplaceOwned(company_, std::move(value)); }
   TReferenceLookup* Charge() const { return charge_.get(); }
-  void SetCharge(std::unique_ptr<TReferenceLookup> value) {
-    ReplaceOwned(charge_, std::move(value));
-  }
+  void SetCharge(std::unique_ptr<TReferenceLookup> value) { ReplaceOwned(charge_, std::move(value)); }
   TReferenceLookup* UserStatus() const { return userStatus_.get(); }
-  void SetUserStatus(std::unique_ptr<TReferenceLookup> value) {
-    ReplaceOwned(userStatus_, std::move(value));
-  }
+  void SetUserStatus(std::unique_ptr<TReferenceLookup> value) { ReplaceOwned(userStatus_, std::move(value)); }
 
 private:
   int userId_ = 0;

@@ -9,8 +9,8 @@
 #include "domain/UCatalagueTypeCase.h"
 #include "domain/UCatalogueInterfaceTypeCase.h"
 #include "import/Preview.h"
-#include "import/RunCache.h"
 #include "import/RowTransaction.h"
+#include "import/RunCache.h"
 #include "import/RunLogTexts.h"
 #include "import/TextCompare.h"
 

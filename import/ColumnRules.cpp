@@ -64,8 +64,7 @@ std::unique_ptr<TStatusApp> StatusNamed(TItemRow& row, const std::string& name) 
 }
 
 // A manufacturer or retailer: a vendor of the project; one it lacks is logged.
-void SetProvider(TItemRow& row, int column, void (TItemCI::*set)(std::unique_ptr<TProvider>),
-                 const char* missing) {
+void SetProvider(TItemRow& row, int column, void (TItemCI::*set)(std::unique_ptr<TProvider>), const char* missing) {
   if (auto vendorId = row.run.FindVendorId(row.cells.Text(column))) {
     (row.item.*set)(row.run.ProviderById(*vendorId));
   } else {
@@ -126,8 +125,7 @@ void SetDepreciation(TItemRow& row, int column) {
   if (auto method = DepreciationFromCode(row.cells.Integer(column))) {
     row.item.SetDepreciationMethod(*method);
   } else {
-    row.run.SaveError(
-        runlog::Format(runlog::DepreciationInvalid, row.cells.Text(column), row.item.Name(), row.record));
+    row.run.SaveError(runlog::Format(runlog::DepreciationInvalid, row.cells.Text(column), row.item.Name(), row.record));
   }
 }
 
@@ -139,9 +137,7 @@ void SetGroupingId(TItemRow& row, int column) {
 // Every row, from no column: the impact all imported items have, and the chosen category.
 void SetImpact(TItemRow& row, int) { row.item.SetImpact(TImpact::Impact1); }
 
-void SetCategory(TItemRow& row, int) {
-  row.item.SetCategory(row.run.CategoryById(row.run.CategoryId()));
-}
+void SetCategory(TItemRow& row, int) { row.item.SetCategory(row.run.CategoryById(row.run.CategoryId())); }
 
 // When a column's rule runs: for a filled cell, or on every row.
 enum class Runs { WhenFilled, EveryRow };
@@ -183,12 +179,15 @@ constexpr ColumnRule ItemColumns[] = {
     {ColBrand, SetReference<TCatalogueKind::Brand, &TReferenceCatalogue::FindBrand, &TItemCI::SetBrand>},
     {ColCostCenter, SetCostCenter},
     {ColGroupingId, SetGroupingId, Runs::EveryRow},
-    {ColDepartment, SetReference<TCatalogueKind::Department, &TReferenceCatalogue::FindDepartment, &TProfileItem::SetDepartment>},
-    {ColNumberDep, SetReference<TCatalogueKind::NumberDep, &TReferenceCatalogue::FindNumberDep, &TProfileItem::SetNumberDep>},
+    {ColDepartment,
+     SetReference<TCatalogueKind::Department, &TReferenceCatalogue::FindDepartment, &TProfileItem::SetDepartment>},
+    {ColNumberDep,
+     SetReference<TCatalogueKind::NumberDep, &TReferenceCatalogue::FindNumberDep, &TProfileItem::SetNumberDep>},
     {ColCountry, SetReference<TCatalogueKind::Country, &TReferenceCatalogue::FindCountry, &TProfileItem::SetCountry>},
     {ColCity, SetReference<TCatalogueKind::City, &TReferenceCatalogue::FindCity, &TProfileItem::SetCity>},
     {ColSite, SetReference<TCatalogueKind::Site, &TReferenceCatalogue::FindSite, &TProfileItem::SetSite>},
-    {ColBuilding, SetReference<TCatalogueKind::Building, &TReferenceCatalogue::FindBuilding, &TProfileItem::SetBuilding>},
+    {ColBuilding,
+     SetReference<TCatalogueKind::Building, &TReferenceCatalogue::FindBuilding, &TProfileItem::SetBuilding>},
     {ColFloor, SetReference<TCatalogueKind::Floor, &TReferenceCatalogue::FindFloor, &TProfileItem::SetFloor>},
     {ColCompany, SetReference<TCatalogueKind::Company, &TReferenceCatalogue::FindCompany, &TProfileItem::SetCompany>},
     {ColAddress, SetText<&TProfileItem::SetAddress>},

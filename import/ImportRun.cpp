@@ -205,9 +205,8 @@ void TFrmWizard::ImportRows(const Worksheet& sheet, const TRoundTripSavings& sav
 // when the next row's name check came with its store and it added no name, so the next
 // row reads nothing it wrote.
 bool TFrmWizard::MayFly(const Worksheet& sheet, int row, const TRowTransaction& transaction) const {
-  return row < sheet.CurrentRegion().rows && !StopWanted() && inFlight_->MayFly(transaction) &&
-         rowAdditions_.empty() && nextNameTaken_ &&
-         nextNameTaken_->first == CellReader(sheet, *sheetColumns_, row + 1).Text(ColName);
+  return row < sheet.CurrentRegion().rows && !StopWanted() && inFlight_->MayFly(transaction) && rowAdditions_.empty() &&
+         nextNameTaken_ && nextNameTaken_->first == CellReader(sheet, *sheetColumns_, row + 1).Text(ColName);
 }
 
 // The row in hand, read but not kept, is dropped with its lines: it is made again, or was
@@ -620,8 +619,8 @@ TRowOutcome TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempte
   }
   // With two connections the next row's name check comes in the store's message too: it
   // sees this row's item, and the next row may start before this row's COMMIT has ended.
-  const bool checkNext = inFlight_ && inFlight_->Used() && row < sheet.CurrentRegion().rows &&
-                         transaction.KeepsWritesForCommit();
+  const bool checkNext =
+      inFlight_ && inFlight_->Used() && row < sheet.CurrentRegion().rows && transaction.KeepsWritesForCommit();
   const std::string nextName = checkNext ? CellReader(sheet, *sheetColumns_, row + 1).Text(ColName) : std::string();
   {
     const TWithStatement following(TWithStatement::Mode::Follow);

@@ -16,10 +16,14 @@ bool IsDate(F type) { return type == F::ftDate || type == F::ftDateTime; }
 // a fraction does not go into an integer.
 bool TakesKind(TValueKind kind, F type) {
   switch (kind) {
-    case TValueKind::Text: return IsText(type);
-    case TValueKind::Integer: return IsNumber(type) || IsText(type);
-    case TValueKind::Float: return type == F::ftFloat || type == F::ftBCD || IsText(type);
-    case TValueKind::DateTime: return IsDate(type);
+    case TValueKind::Text:
+      return IsText(type);
+    case TValueKind::Integer:
+      return IsNumber(type) || IsText(type);
+    case TValueKind::Float:
+      return type == F::ftFloat || type == F::ftBCD || IsText(type);
+    case TValueKind::DateTime:
+      return IsDate(type);
   }
   return false;
 }
@@ -27,29 +31,40 @@ bool TakesKind(TValueKind kind, F type) {
 // Whether a value of the type reads as the kind: every value reads as text.
 bool GivesKind(TValueKind kind, F type) {
   switch (kind) {
-    case TValueKind::Text: return IsText(type) || IsNumber(type) || IsDate(type) || type == F::ftBoolean;
-    case TValueKind::Integer: return IsNumber(type) || type == F::ftBoolean;
-    case TValueKind::Float: return IsNumber(type);
-    case TValueKind::DateTime: return IsDate(type);
+    case TValueKind::Text:
+      return IsText(type) || IsNumber(type) || IsDate(type) || type == F::ftBoolean;
+    case TValueKind::Integer:
+      return IsNumber(type) || type == F::ftBoolean;
+    case TValueKind::Float:
+      return IsNumber(type);
+    case TValueKind::DateTime:
+      return IsDate(type);
   }
   return false;
 }
 
 const char* KindName(TValueKind kind) {
   switch (kind) {
-    case TValueKind::Text: return "texto";
-    case TValueKind::Integer: return "un número entero";
-    case TValueKind::Float: return "un número con decimales";
-    case TValueKind::DateTime: return "una fecha";
+    case TValueKind::Text:
+      return "texto";
+    case TValueKind::Integer:
+      return "un número entero";
+    case TValueKind::Float:
+      return "un número con decimales";
+    case TValueKind::DateTime:
+      return "una fecha";
   }
   return "";
 }
 
 const char* UseName(TParamUse use) {
   switch (use) {
-    case TParamUse::In: return "entrada";
-    case TParamUse::Out: return "salida";
-    case TParamUse::InOut: return "entrada y salida";
+    case TParamUse::In:
+      return "entrada";
+    case TParamUse::Out:
+      return "salida";
+    case TParamUse::InOut:
+      return "entrada y salida";
   }
   return "";
 }

@@ -6,19 +6,32 @@ namespace quorvix {
 
 const char* CatalogueLabel(TCatalogueKind kind) {
   switch (kind) {
-    case TCatalogueKind::Model: return "Modelos";
-    case TCatalogueKind::MeasureUnit: return "Unidades de medida";
-    case TCatalogueKind::Brand: return "Marcas";
-    case TCatalogueKind::Department: return "Departamentos";
-    case TCatalogueKind::NumberDep: return "Números de departamento";
-    case TCatalogueKind::Country: return "Países";
-    case TCatalogueKind::City: return "Ciudades";
-    case TCatalogueKind::Site: return "Sedes";
-    case TCatalogueKind::Building: return "Edificios";
-    case TCatalogueKind::Floor: return "Pisos";
-    case TCatalogueKind::Company: return "Empresas";
-    case TCatalogueKind::CiProfile: return "Perfiles de CI";
-    default: return "Otros";
+    case TCatalogueKind::Model:
+      return "Modelos";
+    case TCatalogueKind::MeasureUnit:
+      return "Unidades de medida";
+    case TCatalogueKind::Brand:
+      return "Marcas";
+    case TCatalogueKind::Department:
+      return "Departamentos";
+    case TCatalogueKind::NumberDep:
+      return "Números de departamento";
+    case TCatalogueKind::Country:
+      return "Países";
+    case TCatalogueKind::City:
+      return "Ciudades";
+    case TCatalogueKind::Site:
+      return "Sedes";
+    case TCatalogueKind::Building:
+      return "Edificios";
+    case TCatalogueKind::Floor:
+      return "Pisos";
+    case TCatalogueKind::Company:
+      return "Empresas";
+    case TCatalogueKind::CiProfile:
+      return "Perfiles de CI";
+    default:
+      return "Otros";
   }
 }
 

@@ -18,7 +18,7 @@ enum class TParamUse { In, Out, InOut };
 enum class TValueKind { Text, Integer, Float, DateTime };
 
 struct TNeededParam {
-  std::string name;  // letter case as the code writes it; names compare without it
+  std::string name;                // letter case as the code writes it; names compare without it
   std::vector<TValueKind> sentAs;  // every kind the program sets it as; none for an output
   std::vector<TValueKind> readAs;  // every kind the program reads it as; none for an input
 

@@ -6,10 +6,10 @@
 #include "app/UCatalogueProjects.h"
 #include "db/DBManagerClass.h"
 #include "domain/UCatalogueReference.h"
-#include "domain/USequence.h"
 #include "domain/UCatalogueStatusApp.h"
 #include "domain/UClassReferenceLookup.h"
 #include "domain/UClassStatusApp.h"
+#include "domain/USequence.h"
 #include "import/Preview.h"
 #include "import/RunCache.h"
 #include "import/RunLogTexts.h"
@@ -41,19 +41,32 @@ using InsertOperation = bool (TReferenceCatalogue::*)(TReferenceLookup&, std::st
 // The insert operation that adds a missing name to its kind's catalogue.
 InsertOperation InsertFor(TCatalogueKind kind) {
   switch (kind) {
-    case TCatalogueKind::Model: return &TReferenceCatalogue::InsertModel;
-    case TCatalogueKind::MeasureUnit: return &TReferenceCatalogue::InsertMeasureUnit;
-    case TCatalogueKind::Brand: return &TReferenceCatalogue::InsertBrand;
-    case TCatalogueKind::Department: return &TReferenceCatalogue::InsertDepartment;
-    case TCatalogueKind::NumberDep: return &TReferenceCatalogue::InsertNumberDep;
-    case TCatalogueKind::Country: return &TReferenceCatalogue::InsertCountry;
-    case TCatalogueKind::City: return &TReferenceCatalogue::InsertCity;
-    case TCatalogueKind::Site: return &TReferenceCatalogue::InsertSite;
-    case TCatalogueKind::Building: return &TReferenceCatalogue::InsertBuilding;
-    case TCatalogueKind::Floor: return &TReferenceCatalogue::InsertFloor;
-    case TCatalogueKind::Company: return &TReferenceCatalogue::InsertCompany;
-    case TCatalogueKind::CiProfile: return &TReferenceCatalogue::InsertCiProfile;
-    default: return nullptr;
+    case TCatalogueKind::Model:
+      return &TReferenceCatalogue::InsertModel;
+    case TCatalogueKind::MeasureUnit:
+      return &TReferenceCatalogue::InsertMeasureUnit;
+    case TCatalogueKind::Brand:
+      return &TReferenceCatalogue::InsertBrand;
+    case TCatalogueKind::Department:
+      return &TReferenceCatalogue::InsertDepartment;
+    case TCatalogueKind::NumberDep:
+      return &TReferenceCatalogue::InsertNumberDep;
+    case TCatalogueKind::Country:
+      return &TReferenceCatalogue::InsertCountry;
+    case TCatalogueKind::City:
+      return &TReferenceCatalogue::InsertCity;
+    case TCatalogueKind::Site:
+      return &TReferenceCatalogue::InsertSite;
+    case TCatalogueKind::Building:
+      return &TReferenceCatalogue::InsertBuilding;
+    case TCatalogueKind::Floor:
+      return &TReferenceCatalogue::InsertFloor;
+    case TCatalogueKind::Company:
+      return &TReferenceCatalogue::InsertCompany;
+    case TCatalogueKind::CiProfile:
+      return &TReferenceCatalogue::InsertCiProfile;
+    default:
+      return nullptr;
   }
 }
 

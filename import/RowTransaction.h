@@ -52,9 +52,15 @@ public:
 private:
   void Set(bool on) {
     switch (mode_) {
-      case Mode::Keep: connection_->SetDeferring(on); break;
-      case Mode::Ask: connection_->SetAsking(on); break;
-      case Mode::Follow: connection_->SetFollowing(on); break;
+      case Mode::Keep:
+        connection_->SetDeferring(on);
+        break;
+      case Mode::Ask:
+        connection_->SetAsking(on);
+        break;
+      case Mode::Follow:
+        connection_->SetFollowing(on);
+        break;
     }
   }
 

@@ -30,8 +30,7 @@ inline constexpr const char* DepreciationInvalid =
 inline constexpr const char* DateOrderUsed = "Fechas escritas como texto leídas en el orden %s (%s)";
 inline constexpr const char* Interrupted = "Proceso interrumpido en el registro %d: %s";
 inline constexpr const char* InterruptedAtStart = "Proceso interrumpido: %s";
-inline constexpr const char* Stopped =
-    "Proceso detenido al cerrar la ventana, después del registro %d de %d";
+inline constexpr const char* Stopped = "Proceso detenido al cerrar la ventana, después del registro %d de %d";
 inline constexpr const char* StoppedBySignal = "Proceso detenido por la señal %s, después del registro %d de %d";
 inline constexpr const char* StoppedByUser = "Proceso detenido por el usuario, después del registro %d de %d";
 

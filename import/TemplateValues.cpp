@@ -25,9 +25,10 @@ std::vector<std::string> Names(const std::string& sql, const std::string& kind =
 }
 
 std::vector<std::string> CodesOf(TCatalogueKind kind) {
-  return Names("SELECT c.code_additional FROM krx_catalog_code c JOIN krx_catalog k ON c.code_cata_id = k.cata_id "
-               "WHERE k.cata_description = :kind ORDER BY c.code_additional",
-               CatalogueKindName(kind));
+  return Names(
+      "SELECT c.code_additional FROM krx_catalog_code c JOIN krx_catalog k ON c.code_cata_id = k.cata_id "
+      "WHERE k.cata_description = :kind ORDER BY c.code_additional",
+      CatalogueKindName(kind));
 }
 
 }  // namespace
@@ -55,10 +56,11 @@ TTemplateValues ReadTemplateValues(int projectId, int categoryId) {
   const struct {
     int position;
     TCatalogueKind kind;
-  } catalogues[] = {{6, TCatalogueKind::Model},      {13, TCatalogueKind::MeasureUnit}, {21, TCatalogueKind::Brand},
-                    {24, TCatalogueKind::Department}, {25, TCatalogueKind::NumberDep},  {26, TCatalogueKind::Country},
-                    {27, TCatalogueKind::City},       {28, TCatalogueKind::Site},       {29, TCatalogueKind::Building},
-                    {30, TCatalogueKind::Floor},      {31, TCatalogueKind::Company},    {33, TCatalogueKind::CiProfile}};
+  } catalogues[] = {
+      {6, TCatalogueKind::Model},       {13, TCatalogueKind::MeasureUnit}, {21, TCatalogueKind::Brand},
+      {24, TCatalogueKind::Department}, {25, TCatalogueKind::NumberDep},   {26, TCatalogueKind::Country},
+      {27, TCatalogueKind::City},       {28, TCatalogueKind::Site},        {29, TCatalogueKind::Building},
+      {30, TCatalogueKind::Floor},      {31, TCatalogueKind::Company},     {33, TCatalogueKind::CiProfile}};
   for (const auto& catalogue : catalogues) values[catalogue.position] = CodesOf(catalogue.kind);
   return values;
 }

@@ -16,9 +16,7 @@ const std::ctype<wchar_t>& Folding() {
 
 }  // namespace
 
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-  return a == b || CaseKey(a) == CaseKey(b);
-}
+bool SameTextIgnoringCase(const std::string& a, const std::string& b) { return a == b || CaseKey(a) == CaseKey(b); }
 
 std::u32string CaseKey(const std::string& text) {
   // A byte that is not UTF-8 stands for itself, so Latin-1 letters still compare.

@@ -35,7 +35,8 @@ std::optional<int> TWizardLookups::FindVendorId(const std::string& company) { re
 
 std::unique_ptr<TProvider> TWizardLookups::ProviderById(int vendorId) {
   auto& cache = wizard_.Cache();
-  return cache.Copy(cache.providers, vendorId, [&] { return TProviderCatalogue::Instance().GetProviderById(vendorId); });
+  return cache.Copy(cache.providers, vendorId,
+                    [&] { return TProviderCatalogue::Instance().GetProviderById(vendorId); });
 }
 
 bool TWizardLookups::FindUserId(const std::string& name, int& userId) { return wizard_.FindUserId(name, userId); }

@@ -1,10 +1,10 @@
 #include "workbook/BiffRecords.h"
 
+#include <iconv.h>
+
 #include <bit>
 #include <cstring>
 #include <map>
-
-#include <iconv.h>
 
 #include "Tools/TextCodec.h"
 #include "workbook/LittleEndian.h"
@@ -101,7 +101,8 @@ std::string FormatCode(const Record& record, int version) {
   } else {
     if (d.size() < 3) return code;
     std::size_t count = d[2];
-    for (std::size_t i = 0; i < count && 3 + i < d.size(); ++i) code.push_back(d[3 + i] < 0x80 ? static_cast<char>(d[3 + i]) : '?');
+    for (std::size_t i = 0; i < count && 3 + i < d.size(); ++i)
+      code.push_back(d[3 + i] < 0x80 ? static_cast<char>(d[3 + i]) : '?');
   }
   return code;
 }
@@ -126,9 +127,7 @@ class ContinuedData {
 public:
   ContinuedData(std::span<const unsigned char> first, RecordReader& reader) : reader_(reader), chunk_(first) {}
 
-  bool AtEnd() {
-    return at_ >= chunk_.size() && !NextChunk();
-  }
+  bool AtEnd() { return at_ >= chunk_.size() && !NextChunk(); }
   std::uint8_t Byte() {
     Need(1);
     return chunk_[at_++];
@@ -262,7 +261,8 @@ void ReadSharedStrings(const Record& record, RecordReader& reader, BiffGlobals& 
   for (std::uint32_t i = 0; i < unique && !data.AtEnd(); ++i) {
     const std::string one = UnicodeText(data, false);
     if (text->size() + one.size() > 0xFFFFFFFFu) throw BiffDamage("los textos compartidos pasan de 4 GB");
-    globals.sharedStrings.emplace_back(static_cast<std::uint32_t>(text->size()), static_cast<std::uint32_t>(one.size()));
+    globals.sharedStrings.emplace_back(static_cast<std::uint32_t>(text->size()),
+                                       static_cast<std::uint32_t>(one.size()));
     text->append(one);
   }
   globals.sharedText = std::move(text);
@@ -272,15 +272,24 @@ void ReadSharedStrings(const Record& record, RecordReader& reader, BiffGlobals& 
 
 std::string BiffErrorText(std::uint8_t code) {
   switch (code) {
-    case 0x00: return "#NULL!";
-    case 0x07: return "#DIV/0!";
-    case 0x0F: return "#VALUE!";
-    case 0x17: return "#REF!";
-    case 0x1D: return "#NAME?";
-    case 0x24: return "#NUM!";
-    case 0x2A: return "#N/A";
-    case 0x2B: return "#GETTING_DATA";
-    default: return "#ERROR!";
+    case 0x00:
+      return "#NULL!";
+    case 0x07:
+      return "#DIV/0!";
+    case 0x0F:
+      return "#VALUE!";
+    case 0x17:
+      return "#REF!";
+    case 0x1D:
+      return "#NAME?";
+    case 0x24:
+      return "#NUM!";
+    case 0x2A:
+      return "#N/A";
+    case 0x2B:
+      return "#GETTING_DATA";
+    default:
+      return "#ERROR!";
   }
 }
 
@@ -291,9 +300,12 @@ BiffGlobals ReadBiffGlobals(std::span<const unsigned char> stream) {
   if (!reader.Next(record) || record.type != kBof || record.data.size() < 4)
     throw BiffDamage("el flujo del libro no empieza por un registro BOF");
   std::uint16_t version = U16(&record.data[0]);
-  if (version == 0x0600) globals.version = 8;
-  else if (version == 0x0500) globals.version = 5;
-  else throw BiffDamage("versión de BIFF no admitida");
+  if (version == 0x0600)
+    globals.version = 8;
+  else if (version == 0x0500)
+    globals.version = 5;
+  else
+    throw BiffDamage("versión de BIFF no admitida");
 
   std::vector<std::uint16_t> xfFormats;
   std::map<std::uint16_t, bool> customDates;
@@ -302,8 +314,12 @@ BiffGlobals ReadBiffGlobals(std::span<const unsigned char> stream) {
   while (!ended && reader.Next(record)) {
     const auto& d = record.data;
     switch (record.type) {
-      case kFilePass: globals.encrypted = true; return globals;
-      case kEof: ended = true; break;
+      case kFilePass:
+        globals.encrypted = true;
+        return globals;
+      case kEof:
+        ended = true;
+        break;
       case kBoundSheet:
         if (d.size() < 6) throw BiffDamage("un registro de hoja está truncado");
         globals.sheets.push_back({U32(&d[0]), d[5], SheetName(record, globals.version)});
@@ -327,7 +343,8 @@ BiffGlobals ReadBiffGlobals(std::span<const unsigned char> stream) {
       case kFormat:
         if (d.size() >= 2) customDates[U16(&d[0])] = IsDateFormatCode(FormatCode(record, globals.version));
         break;
-      default: break;
+      default:
+        break;
     }
   }
   if (!ended) throw BiffDamage("el flujo del libro termina antes de tiempo");
@@ -395,7 +412,8 @@ BiffSheet ReadBiffSheet(std::span<const unsigned char> stream, const BiffGlobals
       case kLabelSst: {
         if (d.size() < 10) throw BiffDamage("un registro de texto está truncado");
         const std::uint32_t index = U32(&d[6]);
-        if (index >= globals.sharedStrings.size()) throw BiffDamage("texto compartido " + std::to_string(index) + " inexistente");
+        if (index >= globals.sharedStrings.size())
+          throw BiffDamage("texto compartido " + std::to_string(index) + " inexistente");
         const auto [r, c] = at(U16(&d[0]), U16(&d[2]));
         cells.AddSharedText(r, c, globals.sharedStrings[index].first, globals.sharedStrings[index].second);
         break;
@@ -452,9 +470,14 @@ BiffSheet ReadBiffSheet(std::span<const unsigned char> stream, const BiffGlobals
               pendingRow = r;
               pendingColumn = c;
               break;
-            case 1: cells.AddBoolean(r, c, d[8] != 0); break;
-            case 2: cells.AddError(r, c, BiffErrorText(d[8])); break;
-            default: break;  // an empty text: the cell stays empty
+            case 1:
+              cells.AddBoolean(r, c, d[8] != 0);
+              break;
+            case 2:
+              cells.AddError(r, c, BiffErrorText(d[8]));
+              break;
+            default:
+              break;  // an empty text: the cell stays empty
           }
         } else {
           double number = 0;
@@ -471,7 +494,8 @@ BiffSheet ReadBiffSheet(std::span<const unsigned char> stream, const BiffGlobals
         break;
       case kBlank:
       case kMulBlank:  // a format without a value: the cell is empty
-      default: break;
+      default:
+        break;
     }
   }
   return sheet;

@@ -12,9 +12,12 @@ namespace {
 
 std::optional<double> AsNumber(const CellValue& value, const TextForms& forms) {
   switch (value.Kind()) {
-    case CellKind::Number: return value.Number();
-    case CellKind::Text: return forms.ParseNumber(value.Text());
-    default: return std::nullopt;
+    case CellKind::Number:
+      return value.Number();
+    case CellKind::Text:
+      return forms.ParseNumber(value.Text());
+    default:
+      return std::nullopt;
   }
 }
 

@@ -44,12 +44,18 @@ CellValue CellValue::FromError(std::string code) {
 
 const char* KindName(CellKind kind) {
   switch (kind) {
-    case CellKind::Empty: return "empty";
-    case CellKind::Text: return "text";
-    case CellKind::Number: return "number";
-    case CellKind::Date: return "date";
-    case CellKind::Boolean: return "boolean";
-    case CellKind::Error: return "error";
+    case CellKind::Empty:
+      return "empty";
+    case CellKind::Text:
+      return "text";
+    case CellKind::Number:
+      return "number";
+    case CellKind::Date:
+      return "date";
+    case CellKind::Boolean:
+      return "boolean";
+    case CellKind::Error:
+      return "error";
   }
   return "?";
 }
@@ -57,12 +63,19 @@ const char* KindName(CellKind kind) {
 std::ostream& operator<<(std::ostream& out, const CellValue& value) {
   out << KindName(value.Kind());
   switch (value.Kind()) {
-    case CellKind::Empty: break;
+    case CellKind::Empty:
+      break;
     case CellKind::Text:
-    case CellKind::Error: out << " \"" << value.Text() << '"'; break;
+    case CellKind::Error:
+      out << " \"" << value.Text() << '"';
+      break;
     case CellKind::Number:
-    case CellKind::Date: out << ' ' << std::setprecision(17) << value.Number(); break;
-    case CellKind::Boolean: out << ' ' << (value.Boolean() ? "true" : "false"); break;
+    case CellKind::Date:
+      out << ' ' << std::setprecision(17) << value.Number();
+      break;
+    case CellKind::Boolean:
+      out << ' ' << (value.Boolean() ? "true" : "false");
+      break;
   }
   return out;
 }

@@ -54,7 +54,8 @@ std::vector<std::uint32_t> CompoundFile::Chain(std::uint32_t start, const std::v
                                                std::size_t limit) const {
   std::vector<std::uint32_t> chain;
   for (std::uint32_t current = start; current != kEndOfChain; current = table[current]) {
-    if (current >= table.size() || current >= limit) throw CompoundFileDamage("una cadena de sectores sale del archivo");
+    if (current >= table.size() || current >= limit)
+      throw CompoundFileDamage("una cadena de sectores sale del archivo");
     if (chain.size() >= limit) throw CompoundFileDamage("una cadena de sectores vuelve sobre sí misma");
     chain.push_back(current);
   }

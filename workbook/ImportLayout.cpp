@@ -55,9 +55,9 @@ const std::array<TLayoutColumn, FixedColumnCount>& ImportLayout() {
 
 std::string HeaderKey(const std::string& header) {
   // The accented letters of Spanish headers, in UTF-8, and the letter each stands for.
-  static const std::map<std::string_view, char> accented{
-      {"á", 'a'}, {"é", 'e'}, {"í", 'i'}, {"ó", 'o'}, {"ú", 'u'}, {"ü", 'u'}, {"ñ", 'n'},
-      {"Á", 'a'}, {"É", 'e'}, {"Í", 'i'}, {"Ó", 'o'}, {"Ú", 'u'}, {"Ü", 'u'}, {"Ñ", 'n'}};
+  static const std::map<std::string_view, char> accented{{"á", 'a'}, {"é", 'e'}, {"í", 'i'}, {"ó", 'o'}, {"ú", 'u'},
+                                                         {"ü", 'u'}, {"ñ", 'n'}, {"Á", 'a'}, {"É", 'e'}, {"Í", 'i'},
+                                                         {"Ó", 'o'}, {"Ú", 'u'}, {"Ü", 'u'}, {"Ñ", 'n'}};
   std::string key;
   for (std::size_t i = 0; i < header.size(); ++i) {
     const auto c = static_cast<unsigned char>(header[i]);
@@ -130,8 +130,9 @@ TColumnMap TColumnMap::Of(const Worksheet& sheet, const std::filesystem::path& f
         first = false;
       }
     }
-    throw ColumnLayoutError(file, problem + ". Ponga en la fila 1 los encabezados de la plantilla "
-                                            "(quorvix-import --template) o cada columna en su lugar");
+    throw ColumnLayoutError(file, problem +
+                                      ". Ponga en la fila 1 los encabezados de la plantilla "
+                                      "(quorvix-import --template) o cada columna en su lugar");
   }
 
   TColumnMap map;

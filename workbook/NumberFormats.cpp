@@ -13,15 +13,15 @@ bool IsDatePart(char c) {
 }  // namespace
 
 bool IsBuiltInDateFormat(int id) {
-  return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) ||
-         (id >= 50 && id <= 58);
+  return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
 }
 
 bool IsDateFormatCode(std::string_view code) {
   for (std::size_t i = 0; i < code.size(); ++i) {
     char c = code[i];
     switch (c) {
-      case ';': return false;  // only the first section decides
+      case ';':
+        return false;  // only the first section decides
       case '"': {
         std::size_t close = code.find('"', i + 1);
         if (close == std::string_view::npos) return false;
@@ -30,7 +30,9 @@ bool IsDateFormatCode(std::string_view code) {
       }
       case '\\':
       case '_':
-      case '*': ++i; break;  // the next character is shown, padded to, or repeated
+      case '*':
+        ++i;
+        break;  // the next character is shown, padded to, or repeated
       case '[': {
         std::size_t close = code.find(']', i + 1);
         if (close == std::string_view::npos) return false;

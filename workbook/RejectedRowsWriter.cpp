@@ -16,9 +16,14 @@ public:
 
   void Write(lxw_row_t row, lxw_col_t column, const CellValue& value) {
     switch (value.Kind()) {
-      case CellKind::Empty: return;
-      case CellKind::Number: book_.Check(worksheet_write_number(sheet_, row, column, value.Number(), nullptr)); return;
-      case CellKind::Date: book_.Check(worksheet_write_number(sheet_, row, column, value.Number(), date_)); return;
+      case CellKind::Empty:
+        return;
+      case CellKind::Number:
+        book_.Check(worksheet_write_number(sheet_, row, column, value.Number(), nullptr));
+        return;
+      case CellKind::Date:
+        book_.Check(worksheet_write_number(sheet_, row, column, value.Number(), date_));
+        return;
       case CellKind::Boolean:
         book_.Check(worksheet_write_boolean(sheet_, row, column, value.Boolean(), nullptr));
         return;

@@ -18,8 +18,8 @@ struct TRejectedRow {
 // again: the sheet's rows 1 and 2 as they are, then each row's cells as the sheet has
 // them (texts, numbers, dates as dates, true and false), in the sheet's order, and in the
 // column after the sheet's last one the reason, headed ReasonHeader, which the import
-// reads as no field of its own (TColumnMap). An existing file is replaced. Raises std::runtime_error naming the file and the reason when it cannot be
-// written.
+// reads as no field of its own (TColumnMap). An existing file is replaced. Raises std::runtime_error naming the file
+// and the reason when it cannot be written.
 inline constexpr const char* ReasonHeader = "Motivo (no se importa)";
 void WriteRejectedRows(const std::filesystem::path& file, const Worksheet& sheet,
                        const std::vector<TRejectedRow>& rows);

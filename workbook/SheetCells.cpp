@@ -95,15 +95,15 @@ SheetCells::TextSlice SheetCells::AddText(std::uint32_t row, std::uint32_t colum
 
 void SheetCells::AddRepeatedText(std::uint32_t row, std::uint32_t column, TextSlice text) {
   if (text.length == 0) return;
-  if (std::uint64_t{text.offset} + text.length > own_.Size()) throw std::logic_error("SheetCells: text slice out of range");
+  if (std::uint64_t{text.offset} + text.length > own_.Size())
+    throw std::logic_error("SheetCells: text slice out of range");
   Cell cell{row, static_cast<std::uint16_t>(column), CellKind::Text, 0, {}};
   cell.text.offset = text.offset;
   cell.text.length = text.length;
   Push(cell);
 }
 
-void SheetCells::AddSharedText(std::uint32_t row, std::uint32_t column, std::uint32_t offset,
-                               std::uint32_t length) {
+void SheetCells::AddSharedText(std::uint32_t row, std::uint32_t column, std::uint32_t offset, std::uint32_t length) {
   if (length == 0) return;
   if (!shared_ || std::uint64_t{offset} + length > shared_->size())
     throw std::logic_error("SheetCells: shared text out of range");
@@ -115,12 +115,23 @@ void SheetCells::AddSharedText(std::uint32_t row, std::uint32_t column, std::uin
 
 void SheetCells::Add(std::uint32_t row, std::uint32_t column, const CellValue& value) {
   switch (value.Kind()) {
-    case CellKind::Empty: break;
-    case CellKind::Text: AddText(row, column, value.Text()); break;
-    case CellKind::Number: AddNumber(row, column, value.Number()); break;
-    case CellKind::Date: AddDate(row, column, value.Number()); break;
-    case CellKind::Boolean: AddBoolean(row, column, value.Boolean()); break;
-    case CellKind::Error: AddError(row, column, value.Text()); break;
+    case CellKind::Empty:
+      break;
+    case CellKind::Text:
+      AddText(row, column, value.Text());
+      break;
+    case CellKind::Number:
+      AddNumber(row, column, value.Number());
+      break;
+    case CellKind::Date:
+      AddDate(row, column, value.Number());
+      break;
+    case CellKind::Boolean:
+      AddBoolean(row, column, value.Boolean());
+      break;
+    case CellKind::Error:
+      AddError(row, column, value.Text());
+      break;
   }
 }
 
@@ -132,9 +143,7 @@ void SheetCells::Finish() {
     std::vector<Cell> sorted;
     sorted.reserve(cells_.size());
     for (std::size_t i = 0; i < cells_.size(); ++i) sorted.push_back(cells_[i]);
-    auto before = [](const Cell& a, const Cell& b) {
-      return a.row < b.row || (a.row == b.row && a.column < b.column);
-    };
+    auto before = [](const Cell& a, const Cell& b) { return a.row < b.row || (a.row == b.row && a.column < b.column); };
     std::stable_sort(sorted.begin(), sorted.end(), before);
     // Of cells at one address keep the last one added.
     cells_.clear();
@@ -184,19 +193,27 @@ CellValue SheetCells::Value(std::uint32_t row, std::uint32_t column) const {
     std::uint32_t high = end;
     while (low < high) {
       const std::uint32_t middle = low + (high - low) / 2;
-      if (cells_[middle].column < column) low = middle + 1;
-      else high = middle;
+      if (cells_[middle].column < column)
+        low = middle + 1;
+      else
+        high = middle;
     }
     if (low < end && cells_[low].column == column) found = &cells_[low];
   }
   if (found == nullptr) return {};
   switch (found->kind) {
-    case CellKind::Number: return CellValue::FromNumber(found->number);
-    case CellKind::Date: return CellValue::FromDate(found->number);
-    case CellKind::Boolean: return CellValue::FromBoolean(found->number != 0);
-    case CellKind::Text: return CellValue::FromText(std::string(TextOf(*found)));
-    case CellKind::Error: return CellValue::FromError(std::string(TextOf(*found)));
-    case CellKind::Empty: break;
+    case CellKind::Number:
+      return CellValue::FromNumber(found->number);
+    case CellKind::Date:
+      return CellValue::FromDate(found->number);
+    case CellKind::Boolean:
+      return CellValue::FromBoolean(found->number != 0);
+    case CellKind::Text:
+      return CellValue::FromText(std::string(TextOf(*found)));
+    case CellKind::Error:
+      return CellValue::FromError(std::string(TextOf(*found)));
+    case CellKind::Empty:
+      break;
   }
   return {};
 }
@@ -234,8 +251,8 @@ Region SheetCells::CurrentRegion() const {
 }
 
 std::size_t SheetCells::MemoryBytes() const noexcept {
-  return cells_.capacity() * sizeof(Cell) + own_.MemoryBytes() +
-         rowStart_.capacity() * sizeof(std::uint32_t) + firstRowOfColumn_.capacity() * sizeof(std::uint32_t);
+  return cells_.capacity() * sizeof(Cell) + own_.MemoryBytes() + rowStart_.capacity() * sizeof(std::uint32_t) +
+         firstRowOfColumn_.capacity() * sizeof(std::uint32_t);
 }
 
 }  // namespace quorvix

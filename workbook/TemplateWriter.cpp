@@ -16,13 +16,20 @@ namespace {
 
 const char* Note(TCellKind kind) {
   switch (kind) {
-    case TCellKind::Name: return "Requerido: texto";
-    case TCellKind::Number: return "Número";
-    case TCellKind::Whole: return "Número entero";
-    case TCellKind::Date: return "Fecha";
-    case TCellKind::Code: return "Nombre (se crea si falta)";
-    case TCellKind::Method: return "Código 1 a 7";
-    case TCellKind::Text: break;
+    case TCellKind::Name:
+      return "Requerido: texto";
+    case TCellKind::Number:
+      return "Número";
+    case TCellKind::Whole:
+      return "Número entero";
+    case TCellKind::Date:
+      return "Fecha";
+    case TCellKind::Code:
+      return "Nombre (se crea si falta)";
+    case TCellKind::Method:
+      return "Código 1 a 7";
+    case TCellKind::Text:
+      break;
   }
   return "Texto";
 }

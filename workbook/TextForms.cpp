@@ -32,17 +32,47 @@ bool Compile(std::string_view pattern, std::vector<Token>& tokens, int depth = 0
     }
     Field field = Field::Literal;
     switch (d) {
-      case 'd': case 'e': field = Field::Day; break;
-      case 'm': field = Field::Month; break;
-      case 'Y': case 'y': field = Field::Year; break;
-      case 'H': case 'k': field = Field::Hour24; break;
-      case 'I': case 'l': field = Field::Hour12; break;
-      case 'M': field = Field::Minute; break;
-      case 'S': field = Field::Second; break;
-      case 'p': case 'P': field = Field::AmPm; break;
-      case '%': literal('%'); continue;
-      case 'n': case 't': literal(' '); continue;
-      case 'D': case 'F': case 'T': case 'R': case 'r': {
+      case 'd':
+      case 'e':
+        field = Field::Day;
+        break;
+      case 'm':
+        field = Field::Month;
+        break;
+      case 'Y':
+      case 'y':
+        field = Field::Year;
+        break;
+      case 'H':
+      case 'k':
+        field = Field::Hour24;
+        break;
+      case 'I':
+      case 'l':
+        field = Field::Hour12;
+        break;
+      case 'M':
+        field = Field::Minute;
+        break;
+      case 'S':
+        field = Field::Second;
+        break;
+      case 'p':
+      case 'P':
+        field = Field::AmPm;
+        break;
+      case '%':
+        literal('%');
+        continue;
+      case 'n':
+      case 't':
+        literal(' ');
+        continue;
+      case 'D':
+      case 'F':
+      case 'T':
+      case 'R':
+      case 'r': {
         if (depth > 0) return false;
         const char* expansion = d == 'D'   ? "%m/%d/%y"
                                 : d == 'F' ? "%Y-%m-%d"
@@ -52,7 +82,8 @@ bool Compile(std::string_view pattern, std::vector<Token>& tokens, int depth = 0
         if (!Compile(expansion, tokens, depth + 1)) return false;
         continue;
       }
-      default: return false;
+      default:
+        return false;
     }
     tokens.push_back({field, {}});
   }
@@ -67,8 +98,8 @@ int Count(const std::vector<Token>& tokens, Field field) {
 
 std::vector<Token> DatePattern(std::string_view pattern) {
   std::vector<Token> tokens;
-  bool ok = Compile(pattern, tokens) && Count(tokens, Field::Day) == 1 &&
-            Count(tokens, Field::Month) == 1 && Count(tokens, Field::Year) == 1 &&
+  bool ok = Compile(pattern, tokens) && Count(tokens, Field::Day) == 1 && Count(tokens, Field::Month) == 1 &&
+            Count(tokens, Field::Year) == 1 &&
             tokens.size() == 3 + static_cast<std::size_t>(Count(tokens, Field::Literal));
   if (!ok) {
     tokens.clear();
@@ -79,12 +110,10 @@ std::vector<Token> DatePattern(std::string_view pattern) {
 
 std::vector<Token> TimePattern(std::string_view pattern, bool haveAmPm) {
   std::vector<Token> tokens;
-  bool ok = Compile(pattern, tokens) && Count(tokens, Field::Day) == 0 &&
-            Count(tokens, Field::Month) == 0 && Count(tokens, Field::Year) == 0 &&
-            Count(tokens, Field::Hour24) + Count(tokens, Field::Hour12) == 1 &&
+  bool ok = Compile(pattern, tokens) && Count(tokens, Field::Day) == 0 && Count(tokens, Field::Month) == 0 &&
+            Count(tokens, Field::Year) == 0 && Count(tokens, Field::Hour24) + Count(tokens, Field::Hour12) == 1 &&
             Count(tokens, Field::Minute) == 1 && Count(tokens, Field::Second) <= 1 &&
-            Count(tokens, Field::AmPm) == Count(tokens, Field::Hour12) &&
-            (haveAmPm || Count(tokens, Field::AmPm) == 0);
+            Count(tokens, Field::AmPm) == Count(tokens, Field::Hour12) && (haveAmPm || Count(tokens, Field::AmPm) == 0);
   if (!ok) {
     tokens.clear();
     Compile("%H:%M:%S", tokens);
@@ -128,8 +157,8 @@ struct Parsed {
   int amPm = -1;  // 0 am, 1 pm
 };
 
-bool ParseTokens(std::string_view text, std::size_t& pos, const std::vector<Token>& tokens,
-                 const std::string& am, const std::string& pm, Parsed& parsed) {
+bool ParseTokens(std::string_view text, std::size_t& pos, const std::vector<Token>& tokens, const std::string& am,
+                 const std::string& pm, Parsed& parsed) {
   for (const Token& token : tokens) {
     switch (token.field) {
       case Field::Literal:
@@ -166,20 +195,31 @@ bool ParseTokens(std::string_view text, std::size_t& pos, const std::vector<Toke
           value = value * 10 + (text[pos++] - '0');
         if (pos == start) return false;
         switch (token.field) {
-          case Field::Day: parsed.day = value; break;
-          case Field::Month: parsed.month = value; break;
+          case Field::Day:
+            parsed.day = value;
+            break;
+          case Field::Month:
+            parsed.month = value;
+            break;
           case Field::Year:
             if (pos - start <= 2) value += value < 30 ? 2000 : 1900;
             parsed.year = value;
             break;
-          case Field::Hour24: parsed.hour = value; break;
+          case Field::Hour24:
+            parsed.hour = value;
+            break;
           case Field::Hour12:
             if (value < 1 || value > 12) return false;
             parsed.hour = value;
             break;
-          case Field::Minute: parsed.minute = value; break;
-          case Field::Second: parsed.second = value; break;
-          default: break;
+          case Field::Minute:
+            parsed.minute = value;
+            break;
+          case Field::Second:
+            parsed.second = value;
+            break;
+          default:
+            break;
         }
       }
     }
@@ -191,8 +231,8 @@ bool ParseTokens(std::string_view text, std::size_t& pos, const std::vector<Toke
 
 TextForms::TextForms() : TextForms(".", "%m/%d/%y", "%H:%M:%S") {}
 
-TextForms::TextForms(std::string decimalSeparator, std::string_view datePattern,
-                     std::string_view timePattern, std::string am, std::string pm)
+TextForms::TextForms(std::string decimalSeparator, std::string_view datePattern, std::string_view timePattern,
+                     std::string am, std::string pm)
     : decimal_(decimalSeparator.empty() ? "." : std::move(decimalSeparator)),
       date_(DatePattern(datePattern)),
       time_(TimePattern(timePattern, !am.empty() && !pm.empty())),
@@ -202,9 +242,8 @@ TextForms::TextForms(std::string decimalSeparator, std::string_view datePattern,
 TextForms TextForms::FromEnvironment() {
   locale_t locale = newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, "", locale_t{});
   if (locale == locale_t{}) return TextForms();
-  TextForms forms(nl_langinfo_l(RADIXCHAR, locale), nl_langinfo_l(D_FMT, locale),
-                  nl_langinfo_l(T_FMT, locale), nl_langinfo_l(AM_STR, locale),
-                  nl_langinfo_l(PM_STR, locale));
+  TextForms forms(nl_langinfo_l(RADIXCHAR, locale), nl_langinfo_l(D_FMT, locale), nl_langinfo_l(T_FMT, locale),
+                  nl_langinfo_l(AM_STR, locale), nl_langinfo_l(PM_STR, locale));
   freelocale(locale);
   return forms;
 }
@@ -229,12 +268,17 @@ TextForms TextForms::WithDateOrder(DateOrder order) const {
 
 std::string TextForms::Text(const CellValue& value) const {
   switch (value.Kind()) {
-    case CellKind::Empty: return {};
+    case CellKind::Empty:
+      return {};
     case CellKind::Text:
-    case CellKind::Error: return value.Text();
-    case CellKind::Number: return FormatNumber(value.Number());
-    case CellKind::Date: return FormatDateTime(value.Number());
-    case CellKind::Boolean: return value.Boolean() ? "True" : "False";
+    case CellKind::Error:
+      return value.Text();
+    case CellKind::Number:
+      return FormatNumber(value.Number());
+    case CellKind::Date:
+      return FormatDateTime(value.Number());
+    case CellKind::Boolean:
+      return value.Boolean() ? "True" : "False";
   }
   return {};
 }
@@ -291,19 +335,37 @@ std::string TextForms::FormatNumber(double number) const {
   return out;
 }
 
-void TextForms::AppendTokens(std::string& out, const std::vector<Token>& tokens, int year, int month,
-                             int day, int hour, int minute, int second) const {
+void TextForms::AppendTokens(std::string& out, const std::vector<Token>& tokens, int year, int month, int day, int hour,
+                             int minute, int second) const {
   for (const Token& token : tokens) {
     switch (token.field) {
-      case Field::Literal: out += token.literal; break;
-      case Field::Day: AppendDigits(out, day, 2); break;
-      case Field::Month: AppendDigits(out, month, 2); break;
-      case Field::Year: AppendDigits(out, year, 4); break;
-      case Field::Hour24: AppendDigits(out, hour, 2); break;
-      case Field::Hour12: AppendDigits(out, hour % 12 == 0 ? 12 : hour % 12, 2); break;
-      case Field::Minute: AppendDigits(out, minute, 2); break;
-      case Field::Second: AppendDigits(out, second, 2); break;
-      case Field::AmPm: out += hour < 12 ? am_ : pm_; break;
+      case Field::Literal:
+        out += token.literal;
+        break;
+      case Field::Day:
+        AppendDigits(out, day, 2);
+        break;
+      case Field::Month:
+        AppendDigits(out, month, 2);
+        break;
+      case Field::Year:
+        AppendDigits(out, year, 4);
+        break;
+      case Field::Hour24:
+        AppendDigits(out, hour, 2);
+        break;
+      case Field::Hour12:
+        AppendDigits(out, hour % 12 == 0 ? 12 : hour % 12, 2);
+        break;
+      case Field::Minute:
+        AppendDigits(out, minute, 2);
+        break;
+      case Field::Second:
+        AppendDigits(out, second, 2);
+        break;
+      case Field::AmPm:
+        out += hour < 12 ? am_ : pm_;
+        break;
     }
   }
 }
@@ -372,10 +434,18 @@ std::string TextForms::DateShape() const {
   std::string shape;
   for (const Token& token : date_) {
     switch (token.field) {
-      case Field::Day: shape += "dd"; break;
-      case Field::Month: shape += "mm"; break;
-      case Field::Year: shape += "aaaa"; break;
-      default: shape += token.literal; break;
+      case Field::Day:
+        shape += "dd";
+        break;
+      case Field::Month:
+        shape += "mm";
+        break;
+      case Field::Year:
+        shape += "aaaa";
+        break;
+      default:
+        shape += token.literal;
+        break;
     }
   }
   return shape;

@@ -65,8 +65,8 @@ public:
   };
 
 private:
-  void AppendTokens(std::string& out, const std::vector<Token>& tokens, int year, int month, int day,
-                    int hour, int minute, int second) const;
+  void AppendTokens(std::string& out, const std::vector<Token>& tokens, int year, int month, int day, int hour,
+                    int minute, int second) const;
 
   std::string decimal_;
   std::vector<Token> date_;

@@ -101,7 +101,8 @@ WorkbookFormat Workbook::Check(const std::filesystem::path& file) {
           throw WorkbookError(file, std::string("el archivo .xls está dañado (") + damage.what() + ")");
         }
         break;
-      case Container::Other: break;
+      case Container::Other:
+        break;
     }
     throw WorkbookError(file, kNotAWorkbook);
   });
@@ -111,9 +112,12 @@ Workbook Workbook::Open(const std::filesystem::path& file, TextForms forms) {
   CheckRegularFile(file);
   return GuardedRead(file, [&] {
     switch (Sniff(file)) {
-      case Container::Zip: return Workbook(file, WorkbookFormat::Xlsx, std::move(forms), OpenXlsx(file));
-      case Container::Compound: return Workbook(file, WorkbookFormat::Xls, std::move(forms), OpenCompound(file));
-      case Container::Other: break;
+      case Container::Zip:
+        return Workbook(file, WorkbookFormat::Xlsx, std::move(forms), OpenXlsx(file));
+      case Container::Compound:
+        return Workbook(file, WorkbookFormat::Xls, std::move(forms), OpenCompound(file));
+      case Container::Other:
+        break;
     }
     throw WorkbookError(file, kNotAWorkbook);
   });

@@ -30,7 +30,8 @@ public:
   Worksheet ReadSheet(std::size_t index, const TextForms& forms) override {
     const BiffGlobals::Sheet& sheet = globals_.sheets.at(index);
     if (sheet.kind != 0)
-      throw WorkbookError(file_, "la hoja \"" + sheet.name + "\" no es una hoja de cálculo (es un gráfico u otra clase de hoja)");
+      throw WorkbookError(
+          file_, "la hoja \"" + sheet.name + "\" no es una hoja de cálculo (es un gráfico u otra clase de hoja)");
 
     BiffSheet read;
     try {

@@ -31,8 +31,7 @@ bool ParseWhole(std::string_view text, std::size_t& value) {
 namespace {
 
 std::optional<char16_t> EscapedUnit(std::string_view text, std::size_t at) {
-  if (at + 7 > text.size() || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_')
-    return std::nullopt;
+  if (at + 7 > text.size() || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_') return std::nullopt;
   unsigned value = 0;
   auto result = std::from_chars(text.data() + at + 2, text.data() + at + 6, value, 16);
   if (result.ec != std::errc() || result.ptr != text.data() + at + 6) return std::nullopt;
@@ -86,7 +85,7 @@ std::string RelationshipsPart(std::string_view part) {
 
 std::string ResolveTarget(std::string_view sourcePart, std::string_view target) {
   std::string joined = !target.empty() && target.front() == '/' ? std::string(target.substr(1))
-                                                                  : Folder(sourcePart) + std::string(target);
+                                                                : Folder(sourcePart) + std::string(target);
   std::vector<std::string> segments;
   std::size_t start = 0;
   while (start <= joined.size()) {

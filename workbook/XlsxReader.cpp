@@ -9,8 +9,8 @@
 #include <optional>
 #include <string_view>
 
-#include "Tools/DateTime.h"
 #include "Tools/CellAddress.h"
+#include "Tools/DateTime.h"
 #include "workbook/DateSerial.h"
 #include "workbook/SheetSource.h"
 #include "workbook/WorkbookErrors.h"
@@ -23,12 +23,12 @@ namespace {
 
 using xlsx::AppendDecoded;
 using xlsx::EndsWith;
+using xlsx::OutOfProportion;
 using xlsx::ParseWhole;
 using xlsx::Relationship;
 using xlsx::RelationshipsHandler;
 using xlsx::RelationshipsPart;
 using xlsx::SharedStrings;
-using xlsx::OutOfProportion;
 using xlsx::SharedStringsHandler;
 using xlsx::SheetEntry;
 using xlsx::StylesHandler;
@@ -44,13 +44,13 @@ std::optional<double> ParseIsoDate(std::string_view text) {
     auto result = std::from_chars(text.data() + at, text.data() + at + length, value);
     return result.ec == std::errc() && result.ptr == text.data() + at + length;
   };
-  if (!number(0, 4, civil.year) || text.size() < 10 || text[4] != '-' || !number(5, 2, civil.month) ||
-      text[7] != '-' || !number(8, 2, civil.day))
+  if (!number(0, 4, civil.year) || text.size() < 10 || text[4] != '-' || !number(5, 2, civil.month) || text[7] != '-' ||
+      !number(8, 2, civil.day))
     return std::nullopt;
   double fraction = 0;
   if (text.size() > 10) {
-    if ((text[10] != 'T' && text[10] != ' ') || !number(11, 2, civil.hour) || text.size() < 16 ||
-        text[13] != ':' || !number(14, 2, civil.minute))
+    if ((text[10] != 'T' && text[10] != ' ') || !number(11, 2, civil.hour) || text.size() < 16 || text[13] != ':' ||
+        !number(14, 2, civil.minute))
       return std::nullopt;
     if (text.size() >= 19 && text[16] == ':' && !number(17, 2, civil.second)) return std::nullopt;
     if (text.size() > 19 && text[19] == '.') {
@@ -67,8 +67,8 @@ std::optional<double> ParseIsoDate(std::string_view text) {
 class SheetHandler : public XmlHandler {
 public:
   SheetHandler(const std::filesystem::path& file, const std::string& part, const std::string& sheetName,
-               const SharedStrings& strings, const std::vector<bool>& dateStyles, DateSystem dates,
-               SheetCells& cells, std::size_t memoryLimit)
+               const SharedStrings& strings, const std::vector<bool>& dateStyles, DateSystem dates, SheetCells& cells,
+               std::size_t memoryLimit)
       : file_(file),
         part_(part),
         sheetName_(sheetName),
@@ -139,7 +139,8 @@ private:
   void StartRow(const char** attributes) {
     std::uint64_t next = std::uint64_t{row_} + 1;
     if (const char* r = Attribute(attributes, "r")) {
-      if (!ParseWhole(std::string_view(r), next) || next == 0) Damaged("número de fila no válido \"" + std::string(r) + "\"");
+      if (!ParseWhole(std::string_view(r), next) || next == 0)
+        Damaged("número de fila no válido \"" + std::string(r) + "\"");
     }
     if (next > kXlsxMaxRows) TooLarge("fila " + std::to_string(next));
     row_ = static_cast<std::uint32_t>(next);
@@ -180,13 +181,20 @@ private:
         if (!ReadIndex(value, style_)) Damaged("estilo de celda no válido \"" + std::string(value) + "\"");
       } else if (key == "t") {
         std::string_view type(value);
-        if (type == "s") type_ = Type::Shared;
-        else if (type == "inlineStr") type_ = Type::Inline;
-        else if (type == "str") type_ = Type::Formula;
-        else if (type == "b") type_ = Type::Boolean;
-        else if (type == "e") type_ = Type::Error;
-        else if (type == "d") type_ = Type::IsoDate;
-        else type_ = Type::Number;
+        if (type == "s")
+          type_ = Type::Shared;
+        else if (type == "inlineStr")
+          type_ = Type::Inline;
+        else if (type == "str")
+          type_ = Type::Formula;
+        else if (type == "b")
+          type_ = Type::Boolean;
+        else if (type == "e")
+          type_ = Type::Error;
+        else if (type == "d")
+          type_ = Type::IsoDate;
+        else
+          type_ = Type::Number;
       }
     }
     if (column > kXlsxMaxColumns) TooLarge("celda " + ColumnLetters(static_cast<int>(column)) + std::to_string(row));
@@ -322,7 +330,8 @@ public:
     const SheetEntry& sheet = sheets_.at(index);
     if (sheet.part.empty()) Damaged("la hoja \"" + sheet.name + "\" no tiene contenido");
     if (!sheet.worksheet)
-      throw WorkbookError(file_, "la hoja \"" + sheet.name + "\" no es una hoja de cálculo (es un gráfico u otra clase de hoja)");
+      throw WorkbookError(
+          file_, "la hoja \"" + sheet.name + "\" no es una hoja de cálculo (es un gráfico u otra clase de hoja)");
     auto entry = zip_.Locate(sheet.part);
     if (!entry) Damaged("falta la parte " + sheet.part);
     SheetCells cells(strings_.text);
@@ -351,10 +360,14 @@ private:
       return ZipArchive(file);
     } catch (const ZipFailure& failure) {
       switch (failure.Code()) {
-        case ZIP_ER_NOENT: throw WorkbookError(file, "el archivo no existe");
-        case ZIP_ER_OPEN: throw WorkbookError(file, std::string("no se puede abrir el archivo (") + failure.what() + ")");
-        case ZIP_ER_MEMORY: throw std::bad_alloc();
-        default: throw WorkbookError(file, std::string("el archivo .xlsx está dañado (") + failure.what() + ")");
+        case ZIP_ER_NOENT:
+          throw WorkbookError(file, "el archivo no existe");
+        case ZIP_ER_OPEN:
+          throw WorkbookError(file, std::string("no se puede abrir el archivo (") + failure.what() + ")");
+        case ZIP_ER_MEMORY:
+          throw std::bad_alloc();
+        default:
+          throw WorkbookError(file, std::string("el archivo .xlsx está dañado (") + failure.what() + ")");
       }
     }
   }
@@ -401,9 +414,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SheetSource> OpenXlsx(const std::filesystem::path& file) {
-  return std::make_unique<XlsxSource>(file);
-}
+std::unique_ptr<SheetSource> OpenXlsx(const std::filesystem::path& file) { return std::make_unique<XlsxSource>(file); }
 
 void CheckXlsx(const std::filesystem::path& file) { XlsxSource(file, XlsxSource::Reach::SheetList); }
 

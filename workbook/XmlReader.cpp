@@ -57,14 +57,15 @@ void OnEnd(void* data, const XML_Char* name) {
 }
 
 void OnCharacters(void* data, const XML_Char* text, int length) {
-  GuardedHandlerCall(data, [&](XmlHandler& h) {
-    h.Characters(std::string_view(text, static_cast<std::size_t>(length)));
-  });
+  GuardedHandlerCall(data,
+                     [&](XmlHandler& h) { h.Characters(std::string_view(text, static_cast<std::size_t>(length))); });
 }
 
 void OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
   auto* context = static_cast<Context*>(data);
-  if (!context->error) context->error = std::make_exception_ptr(XmlFailure("declara un tipo de documento (DTD), que un libro no puede tener"));
+  if (!context->error)
+    context->error =
+        std::make_exception_ptr(XmlFailure("declara un tipo de documento (DTD), que un libro no puede tener"));
   XML_StopParser(context->parser, XML_FALSE);
 }
 

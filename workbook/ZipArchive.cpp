@@ -14,17 +14,26 @@ namespace {
 // most are said here in the program's language.
 std::string Describe(int code, const char* fallback) {
   switch (code) {
-    case ZIP_ER_NOZIP: return "no es un archivo zip completo";
-    case ZIP_ER_INCONS: return "el índice del zip no concuerda con su contenido";
-    case ZIP_ER_CRC: return "los datos no superan la comprobación CRC";
-    case ZIP_ER_ZLIB: return "los datos comprimidos están dañados";
-    case ZIP_ER_EOF: return "el archivo termina antes de tiempo";
-    case ZIP_ER_READ: return "error de lectura";
-    case ZIP_ER_COMPNOTSUPP: return "usa un método de compresión no admitido";
+    case ZIP_ER_NOZIP:
+      return "no es un archivo zip completo";
+    case ZIP_ER_INCONS:
+      return "el índice del zip no concuerda con su contenido";
+    case ZIP_ER_CRC:
+      return "los datos no superan la comprobación CRC";
+    case ZIP_ER_ZLIB:
+      return "los datos comprimidos están dañados";
+    case ZIP_ER_EOF:
+      return "el archivo termina antes de tiempo";
+    case ZIP_ER_READ:
+      return "error de lectura";
+    case ZIP_ER_COMPNOTSUPP:
+      return "usa un método de compresión no admitido";
     case ZIP_ER_ENCRNOTSUPP:
     case ZIP_ER_NOPASSWD:
-    case ZIP_ER_WRONGPASSWD: return "tiene partes cifradas";
-    default: return fallback;
+    case ZIP_ER_WRONGPASSWD:
+      return "tiene partes cifradas";
+    default:
+      return fallback;
   }
 }
 

@@ -60,8 +60,7 @@ TCategoryChooser::TCategoryChooser(QWidget* parent)
 }
 
 QModelIndex TCategoryChooser::IndexOfRow(int row) const {
-  const auto found = model_->match(model_->index(0, 0), RowRole, row, 1,
-                                   Qt::MatchExactly | Qt::MatchRecursive);
+  const auto found = model_->match(model_->index(0, 0), RowRole, row, 1, Qt::MatchExactly | Qt::MatchRecursive);
   return found.isEmpty() ? QModelIndex() : found.first();
 }
 

@@ -1,11 +1,10 @@
 #include "app/qt/OutcomePanel.h"
 
-#include <algorithm>
-
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
+#include <algorithm>
 
 namespace quorvix {
 
@@ -27,10 +26,9 @@ QString NotFound(const TImportSummary& s) {
 QString RunFigures(const TImportSummary& s) {
   // What the run added is counted beside the title; the list itself is below the figures
   // where the panel has room, and always in the tooltip.
-  const QString added = s.added.empty() ? QStringLiteral("nada agregado a la CMDB")
-                        : s.added.size() == 1
-                            ? QStringLiteral("1 nombre agregado a la CMDB")
-                            : QStringLiteral("%1 nombres agregados a la CMDB").arg(s.added.size());
+  const QString added = s.added.empty()       ? QStringLiteral("nada agregado a la CMDB")
+                        : s.added.size() == 1 ? QStringLiteral("1 nombre agregado a la CMDB")
+                                              : QStringLiteral("%1 nombres agregados a la CMDB").arg(s.added.size());
   QString text = QStringLiteral("<b>Resultado de la importación</b> (") + added + QStringLiteral(")<br>") +
                  Count(s.rowsRead, "fila leída", "filas leídas") + QStringLiteral(": ") +
                  Count(s.stored, "guardada", "guardadas") + QStringLiteral(", ") +
@@ -160,8 +158,9 @@ void TOutcomePanel::Show(const TImportSummary& s, const QString& logPath, bool r
   saveRejected_->adjustSize();
   saveRejected_->setGeometry(saveReport_->x() - 6 - saveRejected_->width(), buttonsTop, saveRejected_->width(), 23);
   saveRejected_->setEnabled(rejected);
-  const QString history = QStringLiteral("Los registros de las ejecuciones anteriores quedan en la misma "
-                                         "carpeta como Quorvix-AAAA-MM-DD_HHMMSS.log.");
+  const QString history = QStringLiteral(
+      "Los registros de las ejecuciones anteriores quedan en la misma "
+      "carpeta como Quorvix-AAAA-MM-DD_HHMMSS.log.");
   log_->setGeometry(margin, logTop, inner, 20);
   log_->setText(QFontMetrics(log_->font()).elidedText(QStringLiteral("Registro: ") + logPath, Qt::ElideMiddle, inner));
   log_->setToolTip(logPath + QLatin1Char('\n') + history);

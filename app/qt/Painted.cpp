@@ -21,8 +21,10 @@ void TBanner::paintEvent(QPaintEvent*) {
 
   // A cluster of linked nodes on the right: the items of the CMDB.
   const qreal h = area.height();
-  const QPointF nodes[] = {{area.width() - 86, h * 0.30}, {area.width() - 58, h * 0.68},
-                           {area.width() - 30, h * 0.28}, {area.width() - 112, h * 0.72}};
+  const QPointF nodes[] = {{area.width() - 86, h * 0.30},
+                           {area.width() - 58, h * 0.68},
+                           {area.width() - 30, h * 0.28},
+                           {area.width() - 112, h * 0.72}};
   painter.setPen(QPen(QColor(255, 255, 255, 170), 1.5));
   painter.drawLine(nodes[0], nodes[1]);
   painter.drawLine(nodes[1], nodes[2]);

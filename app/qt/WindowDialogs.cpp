@@ -39,8 +39,8 @@ std::optional<QString> TWindowDialogs::SaveFile(QWidget* parent, const QString& 
 }
 
 bool TWindowDialogs::AskYesNo(QWidget* parent, const QString& text, const QRect& keepInView) {
-  QMessageBox box(QMessageBox::Information, QStringLiteral("Información"), text,
-                  QMessageBox::Yes | QMessageBox::No, parent);
+  QMessageBox box(QMessageBox::Information, QStringLiteral("Información"), text, QMessageBox::Yes | QMessageBox::No,
+                  parent);
   box.button(QMessageBox::Yes)->setText(QStringLiteral("Sí"));
   box.button(QMessageBox::No)->setText(QStringLiteral("No"));
   box.setDefaultButton(QMessageBox::Yes);
@@ -59,8 +59,8 @@ bool TWindowDialogs::AskYesNo(QWidget* parent, const QString& text, const QRect&
   return box.exec() == QMessageBox::Yes;
 }
 
-std::optional<QString> TWindowDialogs::OpenFile(QWidget* parent, const QString& filter,
-                                                const QString& defaultExtension, const QString& folder) {
+std::optional<QString> TWindowDialogs::OpenFile(QWidget* parent, const QString& filter, const QString& defaultExtension,
+                                                const QString& folder) {
   QFileDialog dialog(parent, QStringLiteral("Abrir"), folder);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -102,8 +102,8 @@ QString QtNameFilters(const QString& filter) {
     patterns.removeAll(QString());
     if (patterns.isEmpty()) continue;
     const QString description = parts[i].trimmed();
-    entries << (description.isEmpty() ? QString() : description + QLatin1Char(' ')) +
-                   QLatin1Char('(') + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    entries << (description.isEmpty() ? QString() : description + QLatin1Char(' ')) + QLatin1Char('(') +
+                   patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
   }
   return entries.join(QStringLiteral(";;"));
 }

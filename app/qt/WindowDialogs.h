@@ -30,8 +30,8 @@ public:
   // after one entry for every pattern together, the one chosen at first), a default
   // extension and the folder it opens in (the working folder when empty); nothing when
   // the user cancels.
-  virtual std::optional<QString> OpenFile(QWidget* parent, const QString& filter,
-                                          const QString& defaultExtension, const QString& folder);
+  virtual std::optional<QString> OpenFile(QWidget* parent, const QString& filter, const QString& defaultExtension,
+                                          const QString& folder);
   // Opens the file in the desktop's viewer for its type; false when none could be started.
   virtual bool OpenWithDesktop(const QString& path);
 };
@@ -39,8 +39,7 @@ public:
 // Where a box of the size given (its frame included) goes so that it covers nothing of
 // keepInView, all of it on the screen: under keepInView, else beside the window (right,
 // then left), else above keepInView; nothing when none of them fits.
-std::optional<QPoint> PlaceClearOf(const QSize& box, const QRect& keepInView, const QRect& window,
-                                   const QRect& screen);
+std::optional<QPoint> PlaceClearOf(const QSize& box, const QRect& keepInView, const QRect& window, const QRect& screen);
 
 // A filter in the "description|pattern|description|pattern" form, the patterns of one
 // entry separated by ";", as the name filters of a Qt file dialog:

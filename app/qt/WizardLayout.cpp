@@ -34,8 +34,8 @@ W* Place(QWidget* parent, const char* name, QRect geometry, Args&&... args) {
   return widget;
 }
 
-QLabel* PlaceLabel(QWidget* parent, const char* name, int left, int top, const QString& text,
-                   int width = 0, int height = 0) {
+QLabel* PlaceLabel(QWidget* parent, const char* name, int left, int top, const QString& text, int width = 0,
+                   int height = 0) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QLatin1String(name));
   const QSize natural = label->sizeHint();
@@ -150,8 +150,8 @@ void TWizardWindow::BuildThirdStep(QWidget* page) {
   cbSkipBadRows = Place<QCheckBox>(page, "cbSkipBadRows", {88, PageAreaHeight - ExecutePanelHeight, 310, 18},
                                    QStringLiteral("Seguir con las demás filas si una tiene un error"));
 
-  pnlExecute = Place<QFrame>(page, "pnlExecute",
-                             {0, PageAreaHeight - ExecutePanelHeight, ClientWidth, ExecutePanelHeight});
+  pnlExecute =
+      Place<QFrame>(page, "pnlExecute", {0, PageAreaHeight - ExecutePanelHeight, ClientWidth, ExecutePanelHeight});
   pnlExecute->setFrameShape(QFrame::StyledPanel);
   auto* running = PlaceLabel(pnlExecute, "Label11", 16, 12, QStringLiteral("Proceso en ejecución"));
   MakeBold(running);
@@ -175,13 +175,14 @@ void TWizardWindow::BuildFinalStep(QWidget* page) {
   Label9->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   // Below the sentence, the final page's panel has room for the list of what was added.
   constexpr int finalTop = 56;
-  pnlFinalOutcome = Place<TOutcomePanel>(page, "pnlFinalOutcome", {0, finalTop, ClientWidth, PageAreaHeight - finalTop});
+  pnlFinalOutcome =
+      Place<TOutcomePanel>(page, "pnlFinalOutcome", {0, finalTop, ClientWidth, PageAreaHeight - finalTop});
   pnlFinalOutcome->hide();
 }
 
 void TWizardWindow::BuildBottomStrip() {
-  auto* strip = Place<QWidget>(this, "BottomStrip",
-                               {0, TopStripHeight + PageAreaHeight, ClientWidth, BottomStripHeight});
+  auto* strip =
+      Place<QWidget>(this, "BottomStrip", {0, TopStripHeight + PageAreaHeight, ClientWidth, BottomStripHeight});
   auto* line = Place<QFrame>(strip, "Bevel", {0, 0, ClientWidth, 2});
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
@@ -192,7 +193,6 @@ void TWizardWindow::BuildBottomStrip() {
   BtNext = Place<QPushButton>(strip, "BtNext", {179, 16, 78, 25}, QStringLiteral("Siguiente >>"));
   BtCancel = Place<QPushButton>(strip, "BtCancel", {264, 16, 67, 25}, QStringLiteral("Cancelar"));
   BtFinalize = Place<QPushButton>(strip, "BtFinalize", {336, 16, 73, 25}, QStringLiteral("Finalizar"));
-
 }
 
 void TWizardWindow::SetFocusOrder() {

@@ -1,14 +1,14 @@
 #include "app/qt/WizardWindow.h"
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QKeyEvent>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -123,25 +123,44 @@ void TWizardWindow::keyPressEvent(QKeyEvent* event) {
 
 QWidget* TWizardWindow::Widget(Control control) const {
   switch (control) {
-    case Control::BtBack: return BtBack;
-    case Control::BtNext: return BtNext;
-    case Control::BtCancel: return BtCancel;
-    case Control::BtFinalize: return BtFinalize;
-    case Control::lblStepCount: return lblStepCount;
-    case Control::Label7: return Label7;
-    case Control::Label8: return Label8;
-    case Control::dxPickEditEngine: return dxPickEditEngine;
-    case Control::dxEditUserName: return dxEditUserName;
-    case Control::dxEditPassword: return dxEditPassword;
-    case Control::dxEditServer: return dxEditServer;
-    case Control::dxEditDataBase: return dxEditDataBase;
-    case Control::btEditFileName: return btEditFileName;
-    case Control::cxelCBProject: return cxelCBProject;
-    case Control::dbltvCategory: return dbltvCategory;
-    case Control::pnlExecute: return pnlExecute;
-    case Control::Label9: return Label9;
-    case Control::cbPreview: return cbPreview;
-    case Control::cbSkipBadRows: return cbSkipBadRows;
+    case Control::BtBack:
+      return BtBack;
+    case Control::BtNext:
+      return BtNext;
+    case Control::BtCancel:
+      return BtCancel;
+    case Control::BtFinalize:
+      return BtFinalize;
+    case Control::lblStepCount:
+      return lblStepCount;
+    case Control::Label7:
+      return Label7;
+    case Control::Label8:
+      return Label8;
+    case Control::dxPickEditEngine:
+      return dxPickEditEngine;
+    case Control::dxEditUserName:
+      return dxEditUserName;
+    case Control::dxEditPassword:
+      return dxEditPassword;
+    case Control::dxEditServer:
+      return dxEditServer;
+    case Control::dxEditDataBase:
+      return dxEditDataBase;
+    case Control::btEditFileName:
+      return btEditFileName;
+    case Control::cxelCBProject:
+      return cxelCBProject;
+    case Control::dbltvCategory:
+      return dbltvCategory;
+    case Control::pnlExecute:
+      return pnlExecute;
+    case Control::Label9:
+      return Label9;
+    case Control::cbPreview:
+      return cbPreview;
+    case Control::cbSkipBadRows:
+      return cbSkipBadRows;
   }
   return nullptr;
 }

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "app/FrmFirstStep.h"
-#include "app/qt/WindowDialogs.h"
 #include "app/WizardView.h"
+#include "app/qt/WindowDialogs.h"
 
 class QCheckBox;
 class QComboBox;
@@ -36,8 +36,7 @@ public:
 
   // Builds the window and its wizard and runs the wizard's start-up; the window is not
   // shown yet. Without dialogs the real message boxes and file dialog are used.
-  explicit TWizardWindow(TWizardEnvironment environment,
-                         std::unique_ptr<TWindowDialogs> dialogs = nullptr);
+  explicit TWizardWindow(TWizardEnvironment environment, std::unique_ptr<TWindowDialogs> dialogs = nullptr);
   ~TWizardWindow() override;
 
   TFrmWizard& Wizard() { return *wizard_; }
@@ -51,8 +50,7 @@ public:
   void ShowPage(int index) override;
   void ShowError(const std::string& text) override;
   bool AskYesNo(const std::string& text) override;
-  std::optional<std::string> OpenFileDialog(const std::string& filter,
-                                            const std::string& defaultExtension) override;
+  std::optional<std::string> OpenFileDialog(const std::string& filter, const std::string& defaultExtension) override;
   void ProjectsChanged(const std::vector<TProjectRow>& projects) override;
   void CategoriesChanged(const std::vector<TCategoryRow>& categories) override;
   std::optional<std::string> SaveFileDialog(const std::string& filter, const std::string& defaultExtension) override;

@@ -4,8 +4,8 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "app/RunLog.h"
 #include "Tools/Settings.h"
+#include "app/RunLog.h"
 #include "app/qt/SingleInstance.h"
 #include "app/qt/WizardWindow.h"
 

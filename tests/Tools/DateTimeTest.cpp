@@ -1,6 +1,6 @@
-#include "Tools/DateTime.h"
-
 #include <gtest/gtest.h>
+
+#include "Tools/DateTime.h"
 
 namespace quorvix {
 namespace {

@@ -1,15 +1,15 @@
 // Which settings file is read, and the default one the package installs.
-#include "Tools/Settings.h"
-
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <utility>
+
+#include "Tools/Settings.h"
 
 namespace quorvix {
 namespace {
@@ -65,8 +65,14 @@ TEST_F(SettingsFileTest, AnEmptyOwnFileStillHidesTheDefault) {
 // no user could write it); the rest stay commented, so they change nothing a run does.
 TEST(PackagedSettings, NamesEveryKeyInItsSectionAndSetsOnlyTheLogFolder) {
   const std::set<std::pair<std::string, std::string>> keys = {
-      {"ODBC", "SQL"},          {"ODBC", "ORACLE"},    {"ODBC", "SQLAttributes"},  {"ODBC", "ORACLEAttributes"},
-      {"ODBC", "LoginTimeout"}, {"Path", "Logs"},      {"Path", "Historial"},      {"Importacion", "OrdenFecha"},
+      {"ODBC", "SQL"},
+      {"ODBC", "ORACLE"},
+      {"ODBC", "SQLAttributes"},
+      {"ODBC", "ORACLEAttributes"},
+      {"ODBC", "LoginTimeout"},
+      {"Path", "Logs"},
+      {"Path", "Historial"},
+      {"Importacion", "OrdenFecha"},
       {"Importacion", "Conexiones"},
   };
   const fs::path folder = QUORVIX_PACKAGING_DIR;

@@ -1,13 +1,14 @@
-#include "Tools/TextCodec.h"
-
 #include <gtest/gtest.h>
+
+#include "Tools/TextCodec.h"
 
 namespace quorvix {
 namespace {
 
 TEST(TextCodec, WellFormedTextsRoundTripUnderEveryPolicy) {
   const std::string utf8 = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";  // a é € 😀
-  for (MalformedUtf8 policy : {MalformedUtf8::ReplaceSequence, MalformedUtf8::ReplaceEachByte, MalformedUtf8::KeepBytes}) {
+  for (MalformedUtf8 policy :
+       {MalformedUtf8::ReplaceSequence, MalformedUtf8::ReplaceEachByte, MalformedUtf8::KeepBytes}) {
     EXPECT_EQ(Utf8ToUtf16(utf8, policy), u"a\u00E9\u20AC\U0001F600");
     EXPECT_EQ(DecodeUtf8(utf8, policy), U"a\u00E9\u20AC\U0001F600");
   }
@@ -24,7 +25,10 @@ TEST(TextCodec, EachPolicyTreatsMalformedUtf8ItsOwnWay) {
   } cases[] = {
       {"stray continuation", "\x80", u"\uFFFD", u"\uFFFD", U"\u0080"},
       {"cut short at the end", "\xE2\x82", u"\uFFFD", u"\uFFFD\uFFFD", U"\u00E2\u0082"},
-      {"cut short by a letter", "\xE2\x82" "A", u"\uFFFDA", u"\uFFFD\uFFFDA", U"\u00E2\u0082A"},
+      {"cut short by a letter",
+       "\xE2\x82"
+       "A",
+       u"\uFFFDA", u"\uFFFD\uFFFDA", U"\u00E2\u0082A"},
       {"overlong", "\xC0\x80", u"\uFFFD", u"\uFFFD\uFFFD", std::u32string(1, U'\0')},
       {"surrogate", "\xED\xA0\x80", u"\uFFFD", u"\uFFFD\uFFFD\uFFFD", std::u32string(1, char32_t{0xD800})},
       {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD", u"\uFFFD\uFFFD\uFFFD\uFFFD",

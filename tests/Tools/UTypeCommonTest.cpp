@@ -1,19 +1,39 @@
 // The common codes: fixed tables, round trips and the dotted-text split.
-#include "Tools/UTypeCommon.h"
-
 #include <gtest/gtest.h>
 
 #include "Tools/Errors.h"
+#include "Tools/UTypeCommon.h"
 
 namespace quorvix {
 namespace {
 
 TEST(UTypeCommon, CatalogueKindNames) {
-  const char* expected[] = {"NUMBERDEP", "DEPARTMENT", "FLOOR", "COUNTRY", "CITY", "SITE", "BUILDING",
-                            "COMPANY", "BRAND", "COMMENTTYPE", "IDENTIFICATIONTYPE", "CONTRACTTYPE",
-                            "LEVEL_PERMITS", "CHARGES", "REGISTRY_TYPE", "MAINTENANCE_STATUS", "MEASURE_UNIT",
-                            "COST_CENTER", "SOFTWARE_UPDATES", "KRVs_LIST", "CI_PROFILE", "IDENTITY_TYPE",
-                            "RELATION_TYPE", "CONTRACTSTATUS", "MODEL", "DETAILSSTATUS"};
+  const char* expected[] = {"NUMBERDEP",
+                            "DEPARTMENT",
+                            "FLOOR",
+                            "COUNTRY",
+                            "CITY",
+                            "SITE",
+                            "BUILDING",
+                            "COMPANY",
+                            "BRAND",
+                            "COMMENTTYPE",
+                            "IDENTIFICATIONTYPE",
+                            "CONTRACTTYPE",
+                            "LEVEL_PERMITS",
+                            "CHARGES",
+                            "REGISTRY_TYPE",
+                            "MAINTENANCE_STATUS",
+                            "MEASURE_UNIT",
+                            "COST_CENTER",
+                            "SOFTWARE_UPDATES",
+                            "KRVs_LIST",
+                            "CI_PROFILE",
+                            "IDENTITY_TYPE",
+                            "RELATION_TYPE",
+                            "CONTRACTSTATUS",
+                            "MODEL",
+                            "DETAILSSTATUS"};
   for (int ordinal = 0; ordinal < 26; ++ordinal) {
     EXPECT_EQ(CatalogueKindName(static_cast<TCatalogueKind>(ordinal)), expected[ordinal]) << ordinal;
   }

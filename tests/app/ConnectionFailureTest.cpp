@@ -1,8 +1,8 @@
 // What a failed login tells the user: our sentence naming the server, the driver's words
 // on one line in brackets, and a plain sentence for a server that did not answer.
-#include "app/ConnectionFailure.h"
-
 #include <gtest/gtest.h>
+
+#include "app/ConnectionFailure.h"
 
 namespace quorvix {
 namespace {
@@ -46,7 +46,6 @@ TEST(ConnectionFailure, NamesTheServerAndKeepsTheDriversWordsOnOneLine) {
         << c.driver;
   }
 }
-
 
 }  // namespace
 }  // namespace quorvix

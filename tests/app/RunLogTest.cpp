@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -7,14 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <optional>
 #include <regex>
 #include <sstream>
 #include <vector>
 
-#include "app/RunLog.h"
 #include "Tools/Settings.h"
+#include "app/RunLog.h"
 #include "support/ScopedLocale.h"
 
 namespace fs = std::filesystem;
@@ -26,18 +26,15 @@ namespace {
 class RunLogTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("quorvix_runlog_" + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = fs::temp_directory_path() / ("quorvix_runlog_" + std::to_string(getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(settings_ = root_ / "etc");
     fs::create_directories(program_ = root_ / "bin");
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  void WriteSettings(const std::string& text) {
-    std::ofstream(settings_ / quorvix::SettingsFileName) << text;
-  }
+  void WriteSettings(const std::string& text) { std::ofstream(settings_ / quorvix::SettingsFileName) << text; }
 
   static std::string Read(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -204,8 +201,11 @@ TEST_F(RunLogTest, TheHistoryComesFromTheSettings) {
   const struct {
     const char* file;
     int kept;
-  } cases[] = {{"", 20}, {"[Path]\nHistorial=5\n", 5}, {"[Path]\nHistorial=0\n", 0},
-               {"[Path]\nHistorial=muchos\n", 20}, {"[Path]\nHistorial=-3\n", 20}};
+  } cases[] = {{"", 20},
+               {"[Path]\nHistorial=5\n", 5},
+               {"[Path]\nHistorial=0\n", 0},
+               {"[Path]\nHistorial=muchos\n", 20},
+               {"[Path]\nHistorial=-3\n", 20}};
   for (const auto& c : cases) {
     WriteSettings(c.file);
     EXPECT_EQ(quorvix::GetLogHistory(settings_), c.kept) << c.file;
@@ -247,8 +247,8 @@ TEST_F(RunLogTest, AnUndeletableOldLogIsContinued) {
   int fd = ::open(file.c_str(), O_RDONLY);
   ASSERT_GE(fd, 0);
   int flags = 0;
-  bool locked = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                (flags |= FS_APPEND_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+  bool locked =
+      ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags |= FS_APPEND_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
   if (!locked) {
     ::close(fd);
     GTEST_SKIP() << "this file system cannot mark a file append-only";
@@ -293,8 +293,10 @@ protected:
     setenv("LC_ALL", GetParam().first, 1);
   }
   void TearDown() override {
-    if (saved_) setenv("LC_ALL", saved_->c_str(), 1);
-    else unsetenv("LC_ALL");
+    if (saved_)
+      setenv("LC_ALL", saved_->c_str(), 1);
+    else
+      unsetenv("LC_ALL");
   }
   std::optional<std::string> saved_;
 };

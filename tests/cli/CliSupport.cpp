@@ -31,8 +31,8 @@ ToolFolder::ToolFolder() {
   root_ = fs::temp_directory_path() / ("quorvix_cli_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
   fs::remove_all(root_);
   fs::create_directories(Settings());
-  std::ofstream(Settings() / "vskSettings.ini") << "[Path]\nLogs=" << Logs().string()
-                                                << "\n[ODBC]\nSQL=PostgreSQL Unicode\nORACLE=PostgreSQL Unicode\n";
+  std::ofstream(Settings() / "vskSettings.ini")
+      << "[Path]\nLogs=" << Logs().string() << "\n[ODBC]\nSQL=PostgreSQL Unicode\nORACLE=PostgreSQL Unicode\n";
 }
 
 ToolFolder::~ToolFolder() { fs::remove_all(root_); }

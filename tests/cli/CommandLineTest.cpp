@@ -22,9 +22,9 @@ const std::string Sample = SampleWorkbook();
 
 // Everything an import needs but the password, naming a port where nothing listens: a
 // run that got as far as connecting would end with status 3.
-const std::vector<std::string> ImportArguments = {"--user",     "quorvix", "--server",  "127.0.0.1,1", "--database",
-                                                  "cmdb",       "--workbook", Sample,   "--project",   "1",
-                                                  "--category", "12"};
+const std::vector<std::string> ImportArguments = {"--user",     "quorvix", "--server",   "127.0.0.1,1",
+                                                  "--database", "cmdb",    "--workbook", Sample,
+                                                  "--project",  "1",       "--category", "12"};
 
 std::vector<std::string> Joined(std::vector<std::string> first, const std::vector<std::string>& more) {
   first.insert(first.end(), more.begin(), more.end());
@@ -60,10 +60,10 @@ std::size_t Columns(const std::string& line) {
 TEST(CommandLine, HelpAndVersion) {
   const auto help = RunImportTool({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--engine", "--password-env", "--password-file", "--workbook", "--project", "--category",
-                             "--settings-dir", "--log-dir", "--quiet", "--check", "--list-projects",
-                             "--list-categories", "--diagnose", "--preview", "--report ARCHIVO.csv",
-                             "--timeout SEGUNDOS", "--template LIBRO", "--overwrite", "--version"}) {
+  for (const char* option :
+       {"--engine", "--password-env", "--password-file", "--workbook", "--project", "--category", "--settings-dir",
+        "--log-dir", "--quiet", "--check", "--list-projects", "--list-categories", "--diagnose", "--preview",
+        "--report ARCHIVO.csv", "--timeout SEGUNDOS", "--template LIBRO", "--overwrite", "--version"}) {
     EXPECT_THAT(help.out, HasSubstr(option));
   }
   EXPECT_THAT(help.out, Not(HasSubstr("--password ")));
@@ -97,11 +97,12 @@ TEST(CommandLine, NoArgumentsShowTheUsageAndWhatIsMissing) {
   const auto result = RunImportTool({});
   EXPECT_EQ(result.status, 2);
   EXPECT_THAT(result.out, IsEmpty());
-  EXPECT_EQ(result.err,
-            "Uso: quorvix-import --user USUARIO --server SERVIDOR [--database BASE] --workbook LIBRO --project PROYECTO "
-            "--category CATEGORIA [OPCIONES]\n"
-            "quorvix-import: faltan --user, --server, --database, --workbook, --project y --category.\n"
-            "Vea quorvix-import --help.\n");
+  EXPECT_EQ(
+      result.err,
+      "Uso: quorvix-import --user USUARIO --server SERVIDOR [--database BASE] --workbook LIBRO --project PROYECTO "
+      "--category CATEGORIA [OPCIONES]\n"
+      "quorvix-import: faltan --user, --server, --database, --workbook, --project y --category.\n"
+      "Vea quorvix-import --help.\n");
 }
 
 struct BadArguments {
@@ -133,53 +134,70 @@ TEST_P(CommandLineRefuses, WithStatusTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineRefuses,
     ::testing::Values(
-        BadArguments{"NoProject", {"--user", "u", "--server", "s", "--database", "d", "--workbook", Sample,
-                                   "--category", "12"}, "quorvix-import: falta --project.\n"},
-        BadArguments{"NoUser", {"--server", "s", "--database", "d", "--workbook", Sample, "--project", "1",
-                                "--category", "12"}, "quorvix-import: falta --user.\n"},
-        BadArguments{"SqlWithoutDatabase", {"--user", "u", "--server", "s", "--workbook", Sample, "--project", "1",
-                                            "--category", "12"}, "quorvix-import: falta --database.\n"},
-        BadArguments{"OracleWithoutServer", {"--engine", "ORACLE", "--user", "u", "--workbook", Sample, "--project",
-                                             "1", "--category", "12"}, "quorvix-import: falta --server.\n"},
-        BadArguments{"NoCategory", {"--user", "u", "--server", "s", "--database", "d", "--workbook", Sample,
-                                    "--project-id", "1"}, "quorvix-import: falta --category.\n"},
-        BadArguments{"BlankServerAndWorkbook", {"--engine", "ORACLE", "--user", "u", "--server", " \t ", "--workbook",
-                                                "", "--project", "1", "--category", "12"},
+        BadArguments{"NoProject",
+                     {"--user", "u", "--server", "s", "--database", "d", "--workbook", Sample, "--category", "12"},
+                     "quorvix-import: falta --project.\n"},
+        BadArguments{"NoUser",
+                     {"--server", "s", "--database", "d", "--workbook", Sample, "--project", "1", "--category", "12"},
+                     "quorvix-import: falta --user.\n"},
+        BadArguments{"SqlWithoutDatabase",
+                     {"--user", "u", "--server", "s", "--workbook", Sample, "--project", "1", "--category", "12"},
+                     "quorvix-import: falta --database.\n"},
+        BadArguments{"OracleWithoutServer",
+                     {"--engine", "ORACLE", "--user", "u", "--workbook", Sample, "--project", "1", "--category", "12"},
+                     "quorvix-import: falta --server.\n"},
+        BadArguments{"NoCategory",
+                     {"--user", "u", "--server", "s", "--database", "d", "--workbook", Sample, "--project-id", "1"},
+                     "quorvix-import: falta --category.\n"},
+        BadArguments{"BlankServerAndWorkbook",
+                     {"--engine", "ORACLE", "--user", "u", "--server", " \t ", "--workbook", "", "--project", "1",
+                      "--category", "12"},
                      "quorvix-import: --server y --workbook están en blanco.\n"},
-        BadArguments{"ListingWithoutServer", {"--list-projects", "--user", "u", "--database", "d"},
+        BadArguments{"ListingWithoutServer",
+                     {"--list-projects", "--user", "u", "--database", "d"},
                      "quorvix-import: falta --server.\n"},
         BadArguments{"CheckWithoutWorkbook", {"--check"}, "quorvix-import: falta --workbook.\n"},
-        BadArguments{"DiagnosisWithoutDatabase", {"--diagnose", "--user", "u", "--server", "s"},
+        BadArguments{"DiagnosisWithoutDatabase",
+                     {"--diagnose", "--user", "u", "--server", "s"},
                      "quorvix-import: falta --database.\n"},
         BadArguments{"DiagnosisAndCheck", {"--diagnose", "--check", "--workbook", Sample}, "no van juntas"},
-        BadArguments{"UnknownEngine", {"--engine", "MYSQL", "--project", "1"},
+        BadArguments{"UnknownEngine",
+                     {"--engine", "MYSQL", "--project", "1"},
                      "quorvix-import: --engine: \"MYSQL\" no es un motor que el asistente ofrezca; indique SQL u "
                      "ORACLE.\n"},
         BadArguments{"EngineInOtherCase", {"--engine", "sql", "--project", "1"}, "--engine: \"sql\" no es un motor"},
         BadArguments{"UnknownOption", {"--colour", "--project", "1"}, "no se esperaba --colour."},
-        BadArguments{"OptionWithoutValue", {"--project", "1", "--user"},
+        BadArguments{"OptionWithoutValue",
+                     {"--project", "1", "--user"},
                      "quorvix-import: falta el valor de --user (USUARIO).\n"},
         BadArguments{"FlagWithAValue", {"--quiet=sí"}, "quorvix-import: --quiet no lleva valor.\n"},
-        BadArguments{"TimeoutNotANumber", {"--timeout", "diez"},
+        BadArguments{"TimeoutNotANumber",
+                     {"--timeout", "diez"},
                      "quorvix-import: --timeout: \"diez\" no es un número entero de segundos mayor que cero.\n"},
         BadArguments{"TimeoutZero", {"--timeout", "0"}, "--timeout: \"0\" no es un número entero"},
-        BadArguments{"MissingPasswordFile", {"--password-file", "/no/such/file", "--project", "1"},
+        BadArguments{"MissingPasswordFile",
+                     {"--password-file", "/no/such/file", "--project", "1"},
                      "quorvix-import: --password-file: el archivo \"/no/such/file\" no existe.\n"},
-        BadArguments{"MissingSettingsFolder", {"--settings-dir", "/no/such/folder"},
+        BadArguments{"MissingSettingsFolder",
+                     {"--settings-dir", "/no/such/folder"},
                      "quorvix-import: --settings-dir: la carpeta \"/no/such/folder\" no existe.\n"},
         BadArguments{"TwoPasswordSources",
                      {"--password-env", "HOME", "--password-file", "@password", "--project", "1"},
                      "quorvix-import: --password-env y --password-file no van juntas.\n"},
-        BadArguments{"ProjectTwice", {"--project", "1", "--project-id", "1"},
+        BadArguments{"ProjectTwice",
+                     {"--project", "1", "--project-id", "1"},
                      "quorvix-import: --project y --project-id no van juntas.\n"},
         BadArguments{"TwoOperations", {"--check", "--list-projects", "--workbook", Sample}, "no van juntas"},
-        BadArguments{"PreviewOfACheck", {"--check", "--preview", "--workbook", Sample},
+        BadArguments{"PreviewOfACheck",
+                     {"--check", "--preview", "--workbook", Sample},
                      "quorvix-import: --preview y --report van solo con una importación.\n"},
-        BadArguments{"OverwriteOfACheck", {"--check", "--workbook", Sample, "--overwrite"},
+        BadArguments{"OverwriteOfACheck",
+                     {"--check", "--workbook", Sample, "--overwrite"},
                      "quorvix-import: --overwrite va solo con --template.\n"},
         BadArguments{"OverwriteOfAnImport", Joined(ImportArguments, {"--overwrite"}),
                      "quorvix-import: --overwrite va solo con --template.\n"},
-        BadArguments{"ReportOfATemplate", {"--template", "/tmp/t.xlsx", "--report", "/tmp/r.csv"},
+        BadArguments{"ReportOfATemplate",
+                     {"--template", "/tmp/t.xlsx", "--report", "/tmp/r.csv"},
                      "quorvix-import: --preview y --report van solo con una importación.\n"},
         BadArguments{"ReportInAFolderThatIsNot",
                      Joined(ImportArguments, {"--password-file", "@password", "--report", "/no/such/folder/r.csv"}),
@@ -261,7 +279,9 @@ TEST(CommandLine, APasswordGivenByMistakeIsNotRepeated) {
 TEST(ReportFile, NoneLeftByARunThatCannotConnect) {
   const ToolFolder folder;
   const fs::path fresh = folder.Path() / "informe.csv";
-  const std::string earlier = folder.WriteFile("anterior.csv", "\xEF\xBB\xBF" "Fila,Registro\r\n3,1\r\n");
+  const std::string earlier = folder.WriteFile("anterior.csv",
+                                               "\xEF\xBB\xBF"
+                                               "Fila,Registro\r\n3,1\r\n");
   auto arguments = Joined(ImportArguments, {"--settings-dir", folder.Settings().string(), "--password-env",
                                             "QUORVIX_TEST_PASSWORD", "--report"});
   for (const fs::path& report : {fresh, fs::path(earlier)}) {
@@ -271,7 +291,9 @@ TEST(ReportFile, NoneLeftByARunThatCannotConnect) {
     arguments.pop_back();
   }
   EXPECT_FALSE(fs::exists(fresh));
-  EXPECT_EQ(ReadFile(earlier), "\xEF\xBB\xBF" "Fila,Registro\r\n3,1\r\n");
+  EXPECT_EQ(ReadFile(earlier),
+            "\xEF\xBB\xBF"
+            "Fila,Registro\r\n3,1\r\n");
 }
 
 struct UnreadableWorkbook {
@@ -393,7 +415,8 @@ TEST(Template, AFileThereIsReplacedOnlyWithOverwrite) {
   const std::string book = folder.WriteFile("plantilla.xlsx", "filas de un usuario");
   const auto refused = RunImportTool({"--template", book});
   EXPECT_EQ(refused.status, 2);
-  EXPECT_EQ(refused.err, "quorvix-import: --template: " + book + " ya existe; para reemplazarlo agregue --overwrite.\n");
+  EXPECT_EQ(refused.err,
+            "quorvix-import: --template: " + book + " ya existe; para reemplazarlo agregue --overwrite.\n");
   EXPECT_THAT(refused.out, IsEmpty());
   EXPECT_EQ(ReadFile(book), "filas de un usuario");
 

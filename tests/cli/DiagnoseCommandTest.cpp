@@ -1,9 +1,8 @@
 // quorvix-import --diagnose against sandbox copies: an intact CMDB, one that lacks a
 // procedure and a parameter, a login without the right to run a procedure, and no server.
-#include <unistd.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -86,15 +85,23 @@ TEST_P(DiagnoseCommand, ADroppedProcedureAndARenamedParameterAreTheTwoProblems) 
 }
 
 TEST_P(DiagnoseCommand, ALoginWithoutTheRightToRunAProcedure) {
-  const std::string role = "diagnose_" + std::to_string(getpid()) + "_" + (GetParam() == std::string("SQL") ? "s" : "o");
-  db_.Execute("CREATE ROLE " + role + " LOGIN PASSWORD 'clave-de-prueba'; "
-              "GRANT CONNECT ON DATABASE \"" + db_.Name() + "\" TO " + role + "; "
-              "GRANT SELECT ON ALL TABLES IN SCHEMA public TO " + role + "; "
-              "REVOKE SELECT ON usuarios FROM " + role + "; "
+  const std::string role =
+      "diagnose_" + std::to_string(getpid()) + "_" + (GetParam() == std::string("SQL") ? "s" : "o");
+  db_.Execute("CREATE ROLE " + role +
+              " LOGIN PASSWORD 'clave-de-prueba'; "
+              "GRANT CONNECT ON DATABASE \"" +
+              db_.Name() + "\" TO " + role +
+              "; "
+              "GRANT SELECT ON ALL TABLES IN SCHEMA public TO " +
+              role +
+              "; "
+              "REVOKE SELECT ON usuarios FROM " +
+              role +
+              "; "
               "REVOKE EXECUTE ON PROCEDURE prc_krx_status FROM PUBLIC");
   const auto run = Diagnose(role, "clave-de-prueba");
-  db_.Execute("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM " + role + "; REVOKE ALL ON DATABASE \"" +
-              db_.Name() + "\" FROM " + role + "; DROP ROLE " + role);
+  db_.Execute("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM " + role + "; REVOKE ALL ON DATABASE \"" + db_.Name() +
+              "\" FROM " + role + "; DROP ROLE " + role);
 
   EXPECT_EQ(run.status, 1) << run.out << run.err;
   EXPECT_THAT(run.out, ContainsRegex("\nProcedimiento PRC_KRX_STATUS +encontrado\n  permiso de ejecución +no\n"

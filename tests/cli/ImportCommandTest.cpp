@@ -14,11 +14,11 @@
 #include <map>
 
 #include "CliSupport.h"
-#include "workbook/Workbook.h"
 #include "support/FullWorkbookLog.h"
 #include "support/PrivateSandbox.h"
 #include "support/Sandbox.h"
 #include "support/SilentServer.h"
+#include "workbook/Workbook.h"
 
 namespace fs = std::filesystem;
 
@@ -82,8 +82,9 @@ TEST(ImportCommand, ARunRefusedByAnotherImportSaysWhyInItsLog) {
   const FreshDatabase db;
   const ToolFolder folder;
   const auto& s = db.Settings();
-  PGconn* other = PQconnectdb(("host=" + s.host + " port=" + s.port + " user=" + s.user + " password=" + s.password +
-                               " dbname=" + db.Name()).c_str());
+  PGconn* other = PQconnectdb(
+      ("host=" + s.host + " port=" + s.port + " user=" + s.user + " password=" + s.password + " dbname=" + db.Name())
+          .c_str());
   ASSERT_EQ(PQstatus(other), CONNECTION_OK);
   PQclear(PQexec(other, "SELECT pg_advisory_lock(5869720226750888009)"));
 
@@ -110,8 +111,8 @@ TEST(ImportCommand, TheSystemsWordsComeInTheUsersLanguage) {
   for (auto& argument : arguments) {
     if (argument == db.Settings().host + "," + db.Settings().port) argument = db.Settings().host + ",1";
   }
-  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("full.xlsx"), "--project", "1", "--category", "12",
-                                     "--quiet"});
+  arguments.insert(arguments.end(),
+                   {"--workbook", WizardWorkbook("full.xlsx"), "--project", "1", "--category", "12", "--quiet"});
   ProcessOptions options = WithPassword("secreto");
   options.environment["LC_ALL"] = "es_CO.UTF-8";
   const auto unreachable = RunImportTool(arguments, options);
@@ -159,8 +160,9 @@ TEST_P(ListOptions, ShowWhatPageThreeOffers) {
 
   const auto unknown = run({"--list-categories", "Sede Sur"});
   EXPECT_EQ(unknown.status, 2);
-  EXPECT_THAT(unknown.err,
-              HasSubstr("quorvix-import: --list-categories: El proyecto \"Sede Sur\" no está en la lista; --list-projects"));
+  EXPECT_THAT(
+      unknown.err,
+      HasSubstr("quorvix-import: --list-categories: El proyecto \"Sede Sur\" no está en la lista; --list-projects"));
 
   // A listing leaves the run log of the last import alone.
   EXPECT_FALSE(fs::exists(folder.Logs() / "Quorvix.log"));
@@ -198,9 +200,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TargetChoice{"UnknownProject", "Sede Sur", "12",
                      "quorvix-import: --project: El proyecto \"Sede Sur\" no está en la lista"},
-        TargetChoice{"UnknownProjectId", "99", "12", "quorvix-import: --project: El proyecto \"99\" no está en la lista"},
-        TargetChoice{"CategoryOfAnotherProject", "2", "Portátiles",
-                     "quorvix-import: --category: La categoría \"Portátiles\" no está en la lista; --list-categories 2"},
+        TargetChoice{"UnknownProjectId", "99", "12",
+                     "quorvix-import: --project: El proyecto \"99\" no está en la lista"},
+        TargetChoice{
+            "CategoryOfAnotherProject", "2", "Portátiles",
+            "quorvix-import: --category: La categoría \"Portátiles\" no está en la lista; --list-categories 2"},
         TargetChoice{"NoCategory", "1", nullptr, "quorvix-import: falta --category."}),
     [](const auto& test) { return std::string(test.param.what); });
 
@@ -267,10 +271,14 @@ TEST(ImportCommand, AWholeWorkbookThenTheSameAgain) {
   EXPECT_EQ(LogLinesOf(first.out), expectedLog);
   EXPECT_THAT(first.out, HasSubstr("Resumen de la importación (completa)"));
   const std::pair<const char*, const char*> figures[] = {
-      {"Filas leídas", "4"},          {"CI guardados", "3"},
-      {"Nombres ya existentes", "1"}, {"Proveedores no encontrados", "2"},
-      {"Usuarios no encontrados", "1"}, {"Centros de costos no encontrados", "2"},
-      {"Rechazados por la base de datos", "0"}, {"Filas con error", "0"},
+      {"Filas leídas", "4"},
+      {"CI guardados", "3"},
+      {"Nombres ya existentes", "1"},
+      {"Proveedores no encontrados", "2"},
+      {"Usuarios no encontrados", "1"},
+      {"Centros de costos no encontrados", "2"},
+      {"Rechazados por la base de datos", "0"},
+      {"Filas con error", "0"},
   };
   for (const auto& [label, figure] : figures) EXPECT_EQ(SummaryFigure(first.out, label), figure) << label;
   EXPECT_THAT(SummaryFigure(first.out, "Tiempo"), ContainsRegex("^[0-9]+:[0-9][0-9] \\([0-9]+,[0-9] s\\)$"));
@@ -297,13 +305,13 @@ TEST(ImportCommand, AWholeWorkbookThenTheSameAgain) {
   EXPECT_THAT(second.out, StartsWith("Resumen de la importación (completa)"));
   EXPECT_EQ(SummaryFigure(second.out, "CI guardados"), "0");
   EXPECT_EQ(SummaryFigure(second.out, "Nombres ya existentes"), "4");
-  EXPECT_EQ(ReadRunLog(logs / "Quorvix.log"),
-            (std::vector<std::string>{"Proceso iniciado", "Fechas escritas como texto leídas en el orden día/mes/año (DMA)",
-                                      "Error CI : PORTATIL-100 , ya existe en la BD. Registro 1",
-                                      "Error CI : LAPTOP-001 , ya existe en la BD. Registro 2",
-                                      "Error CI : PORTATIL-101 , ya existe en la BD. Registro 3",
-                                      "Error CI : Equipo O'Neil , ya existe en la BD. Registro 4",
-                                      "Proceso finalizado"}));
+  EXPECT_EQ(
+      ReadRunLog(logs / "Quorvix.log"),
+      (std::vector<std::string>{"Proceso iniciado", "Fechas escritas como texto leídas en el orden día/mes/año (DMA)",
+                                "Error CI : PORTATIL-100 , ya existe en la BD. Registro 1",
+                                "Error CI : LAPTOP-001 , ya existe en la BD. Registro 2",
+                                "Error CI : PORTATIL-101 , ya existe en la BD. Registro 3",
+                                "Error CI : Equipo O'Neil , ya existe en la BD. Registro 4", "Proceso finalizado"}));
   EXPECT_EQ(db.Scalar("SELECT count(*) FROM ci_configuration_item"), "5");
 }
 
@@ -358,9 +366,9 @@ TEST(ImportCommand, ABadRowSetAsideAndTheRestStored) {
   auto arguments = ConnectionArguments(folder, db);
   const auto report = folder.Path() / "informe.csv";
   const auto rejected = folder.Path() / "por_corregir.xlsx";
-  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("conversion_error.xlsx"), "--project", "1",
-                                     "--category", "12", "--skip-bad-rows", "--report", report.string(),
-                                     "--rejected", rejected.string()});
+  arguments.insert(arguments.end(),
+                   {"--workbook", WizardWorkbook("conversion_error.xlsx"), "--project", "1", "--category", "12",
+                    "--skip-bad-rows", "--report", report.string(), "--rejected", rejected.string()});
   const auto result = RunImportTool(arguments, WithPassword(db.Settings().password));
   EXPECT_EQ(result.status, 4) << result.err;
   EXPECT_EQ(SummaryFigure(result.out, "CI guardados"), "2");
@@ -440,8 +448,7 @@ TEST_P(ProgressOnATerminal, FitsTheWidth) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ProgressOnATerminal,
-                         ::testing::Values(TerminalWidth{"Sixty", 60, 59, true},
-                                           TerminalWidth{"Wide", 200, 199, true},
+                         ::testing::Values(TerminalWidth{"Sixty", 60, 59, true}, TerminalWidth{"Wide", 200, 199, true},
                                            TerminalWidth{"UnknownIsEighty", 0, 79, true},
                                            TerminalWidth{"TooNarrowForABar", 30, 29, false}),
                          [](const auto& test) { return std::string(test.param.what); });
@@ -451,8 +458,8 @@ TEST(ImportCommand, QuietMeansQuiet) {
   const FreshDatabase db;
   const ToolFolder folder;
   auto arguments = ConnectionArguments(folder, db);
-  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("full.xlsx"), "--project", "1", "--category", "12",
-                                     "--quiet"});
+  arguments.insert(arguments.end(),
+                   {"--workbook", WizardWorkbook("full.xlsx"), "--project", "1", "--category", "12", "--quiet"});
   for (const bool terminal : {false, true}) {
     ProcessOptions options = WithPassword(db.Settings().password);
     options.errorsOnTerminal = terminal;
@@ -481,8 +488,8 @@ TEST_P(RunOutcome, StatusSummaryAndNextStep) {
   const FreshDatabase db;
   const ToolFolder folder;
   auto arguments = ConnectionArguments(folder, db);
-  arguments.insert(arguments.end(),
-                   {"--workbook", WizardWorkbook(GetParam().workbook), "--project", "1", "--category", "12", "--quiet"});
+  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook(GetParam().workbook), "--project", "1", "--category",
+                                     "12", "--quiet"});
   const auto result = RunImportTool(arguments, WithPassword(db.Settings().password));
   EXPECT_EQ(result.status, GetParam().status) << result.err;
   EXPECT_THAT(result.out, StartsWith(std::string("Resumen de la importación (") + GetParam().outcome + ")\n"));
@@ -566,11 +573,11 @@ TEST(ImportCommand, TheLoginTimeoutFromTheCommandLine) {
 
   const ToolFolder folder;
   const auto started = std::chrono::steady_clock::now();
-  const auto result = RunImportTool({"--settings-dir", folder.Settings().string(), "--user", "quorvix", "--password-env",
-                                     "QUORVIX_TEST_PASSWORD", "--server", server, "--database", "cmdb", "--workbook",
-                                     WizardWorkbook("full.xlsx"), "--project", "1", "--category", "12", "--timeout",
-                                     "2"},
-                                    WithPassword("secreto"));
+  const auto result =
+      RunImportTool({"--settings-dir", folder.Settings().string(), "--user", "quorvix", "--password-env",
+                     "QUORVIX_TEST_PASSWORD", "--server", server, "--database", "cmdb", "--workbook",
+                     WizardWorkbook("full.xlsx"), "--project", "1", "--category", "12", "--timeout", "2"},
+                    WithPassword("secreto"));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   EXPECT_EQ(result.status, 3) << result.err;
   EXPECT_EQ(result.err, "quorvix-import: Conectando a " + server + "…\n" + "quorvix-import: El servidor " + server +
@@ -640,11 +647,13 @@ TEST(ImportCommand, ServerStoppedMidRunThenStartedAgain) {
   EXPECT_THAT(first.err, HasSubstr("\nquorvix-import: "));
   EXPECT_THAT(ReadRunLog(folder.Logs() / "Quorvix.log"), Contains(StartsWith("Proceso interrumpido en el registro ")));
   EXPECT_EQ(SummaryFigure(first.out, "Filas con error"), "1");
-  EXPECT_EQ(Lines(first.out).back(), "Cuando la base de datos vuelva a responder, ejecute de nuevo: las filas ya "
-                                     "guardadas se informarán como ya existentes.");
+  EXPECT_EQ(Lines(first.out).back(),
+            "Cuando la base de datos vuelva a responder, ejecute de nuevo: las filas ya "
+            "guardadas se informarán como ya existentes.");
 
   ASSERT_EQ(server.Run("start", &output), 0) << output;
-  const int storedBefore = std::stoi(server.Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'EQUIPO-%'"));
+  const int storedBefore =
+      std::stoi(server.Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'EQUIPO-%'"));
   EXPECT_EQ(std::to_string(storedBefore), SummaryFigure(first.out, "CI guardados"));
   const auto second = RunImportTool(arguments, WithPassword(server.Settings().password));
   EXPECT_EQ(second.status, 0) << second.err;
@@ -662,9 +671,10 @@ TEST(ImportCommand, ASheetWithAColumnDeletedIsRefusedBeforeConnecting) {
   const FreshDatabase db;
   const ToolFolder folder;
   auto arguments = ConnectionArguments(folder, db);
-  arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("deleted_column.xlsx"), "--project", "1",
-                                     "--category", "12"});
-  for (const auto& run : {arguments, std::vector<std::string>{"--check", "--workbook", WizardWorkbook("deleted_column.xlsx")}}) {
+  arguments.insert(arguments.end(),
+                   {"--workbook", WizardWorkbook("deleted_column.xlsx"), "--project", "1", "--category", "12"});
+  for (const auto& run :
+       {arguments, std::vector<std::string>{"--check", "--workbook", WizardWorkbook("deleted_column.xlsx")}}) {
     const auto result = RunImportTool(run, WithPassword(db.Settings().password));
     EXPECT_EQ(result.status, 2) << result.err;
     EXPECT_THAT(result.err, HasSubstr("quorvix-import: --workbook: No se puede leer el libro"));
@@ -702,9 +712,11 @@ TEST(ImportCommand, ATemplateWithTheCmdbsNames) {
       if (!values.Text(row, column).empty()) lists[values.Text(1, column)].push_back(values.Text(row, column));
     }
   }
-  for (const auto& [header, name] : std::vector<std::pair<std::string, std::string>>{
-           {"Marca", "Dell"}, {"Ciudad", "Bogotá"}, {"Responsable", "Ana Pérez"}, {"Centro de costos", "CC-100"},
-           {"Fabricante", "Dell Colombia"}}) {
+  for (const auto& [header, name] : std::vector<std::pair<std::string, std::string>>{{"Marca", "Dell"},
+                                                                                     {"Ciudad", "Bogotá"},
+                                                                                     {"Responsable", "Ana Pérez"},
+                                                                                     {"Centro de costos", "CC-100"},
+                                                                                     {"Fabricante", "Dell Colombia"}}) {
     EXPECT_NE(std::find(lists[header].begin(), lists[header].end(), name), lists[header].end())
         << header << ": " << ::testing::PrintToString(lists[header]);
   }

@@ -1,10 +1,9 @@
 // quorvix-import --preview and --report against the sandbox CMDB: a preview leaves every
 // table as it was and counts what a run then adds; the report reads back intact with
 // Python's csv module, for an import and for a preview.
-#include <signal.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <filesystem>
 #include <map>
@@ -30,8 +29,10 @@ std::map<std::string, std::string> Snapshot(const FreshDatabase& db) {
   const auto tables = db.Query(
       "SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' AND table_type = 'BASE TABLE'");
   for (const auto& table : tables) {
-    state[table[0]] = db.Scalar("SELECT count(*) || ':' || coalesce(md5(string_agg(t::text, '|' ORDER BY t::text)), '') "
-                                "FROM " + table[0] + " t");
+    state[table[0]] = db.Scalar(
+        "SELECT count(*) || ':' || coalesce(md5(string_agg(t::text, '|' ORDER BY t::text)), '') "
+        "FROM " +
+        table[0] + " t");
   }
   for (const auto& sequence : db.Query("SELECT sequencename, coalesce(last_value::text, '') FROM pg_sequences")) {
     state["sequence " + sequence[0]] = sequence[1];
@@ -42,12 +43,13 @@ std::map<std::string, std::string> Snapshot(const FreshDatabase& db) {
 // Rows of the tables a run adds to, by what the preview's summary calls them.
 std::map<std::string, int> Counts(const FreshDatabase& db) {
   const std::pair<const char*, const char*> tables[] = {
-      {"items", "ci_configuration_item"},      {"codes", "krx_catalog_code"},
-      {"statuses", "krx_status"},              {"links", "ci_status_by_category"},
-      {"fields", "krx_additional_field"},      {"options", "krx_additional_field_option"},
+      {"items", "ci_configuration_item"}, {"codes", "krx_catalog_code"},
+      {"statuses", "krx_status"},         {"links", "ci_status_by_category"},
+      {"fields", "krx_additional_field"}, {"options", "krx_additional_field_option"},
   };
   std::map<std::string, int> counts;
-  for (const auto& [name, table] : tables) counts[name] = std::stoi(db.Scalar(std::string("SELECT count(*) FROM ") + table));
+  for (const auto& [name, table] : tables)
+    counts[name] = std::stoi(db.Scalar(std::string("SELECT count(*) FROM ") + table));
   return counts;
 }
 
@@ -136,11 +138,11 @@ std::vector<std::vector<std::string>> ReadBackWithPython(const fs::path& report,
 }
 
 // An import of the workbook into project 1, category 12, with its report in the file.
-std::vector<std::string> ReportArguments(const ToolFolder& folder, const FreshDatabase& db,
-                                         const std::string& workbook, const fs::path& report) {
+std::vector<std::string> ReportArguments(const ToolFolder& folder, const FreshDatabase& db, const std::string& workbook,
+                                         const fs::path& report) {
   auto arguments = ConnectionArguments(folder, db);
-  arguments.insert(arguments.end(), {"--workbook", workbook, "--project", "1", "--category", "12", "--report",
-                                     report.string()});
+  arguments.insert(arguments.end(),
+                   {"--workbook", workbook, "--project", "1", "--category", "12", "--report", report.string()});
   return arguments;
 }
 
@@ -170,20 +172,24 @@ TEST_P(ReportCommand, OneLinePerRowReadsBackIntact) {
 
   // UTF-8 with its byte-order mark, so a spreadsheet program does not take it for the
   // legacy code page.
-  EXPECT_THAT(ReadFile(report), StartsWith("\xEF\xBB\xBF" "Fila"));
+  EXPECT_THAT(ReadFile(report), StartsWith("\xEF\xBB\xBF"
+                                           "Fila"));
   const auto rows = ReadBackWithPython(report, GetParam().separator);
   ASSERT_EQ(rows.size(), 6u);
   EXPECT_THAT(rows[0], ElementsAre("Fila", "Registro", "Nombre", "Resultado", "Id", "Mensajes"));
   const std::string first = "Equipo \"Norte\"; piso 2, ala B";
   const std::string second = "Línea 1\\nLínea 2";
-  const std::string firstId = db.Scalar("SELECT coalesce(max(fl_int_ci_id)::text, '') FROM ci_configuration_item "
-                                        "WHERE fl_str_name = 'Equipo \"Norte\"; piso 2, ala B'");
-  const std::string secondId = db.Scalar("SELECT coalesce(max(fl_int_ci_id)::text, '') FROM ci_configuration_item "
-                                         "WHERE fl_str_name = E'Línea 1\\nLínea 2'");
+  const std::string firstId = db.Scalar(
+      "SELECT coalesce(max(fl_int_ci_id)::text, '') FROM ci_configuration_item "
+      "WHERE fl_str_name = 'Equipo \"Norte\"; piso 2, ala B'");
+  const std::string secondId = db.Scalar(
+      "SELECT coalesce(max(fl_int_ci_id)::text, '') FROM ci_configuration_item "
+      "WHERE fl_str_name = E'Línea 1\\nLínea 2'");
   const std::string outcome = GetParam().storedOutcome;
   const std::string verb = GetParam().preview ? " se guardaría" : " fue guardado";
   // A preview also tells the brand it would add.
-  EXPECT_THAT(rows[1], ElementsAre("3", "1", first, outcome, firstId, EndsWith("El CI : " + first + verb + ". Registro 1")));
+  EXPECT_THAT(rows[1],
+              ElementsAre("3", "1", first, outcome, firstId, EndsWith("El CI : " + first + verb + ". Registro 1")));
   EXPECT_THAT(rows[2], ElementsAre("4", "2", second, outcome, secondId, "El CI : " + second + verb + ". Registro 2"));
   EXPECT_THAT(rows[3], ElementsAre("5", "3", "EQUIPO \"NORTE\"; PISO 2, ALA B", "ya existe", "",
                                    "Error CI : EQUIPO \"NORTE\"; PISO 2, ALA B , ya existe en la BD. Registro 3"));

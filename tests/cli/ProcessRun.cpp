@@ -14,7 +14,9 @@ namespace quorvix::test {
 
 namespace {
 
-[[noreturn]] void Fail(const char* what) { throw std::runtime_error(std::string(what) + " failed: " + std::to_string(errno)); }
+[[noreturn]] void Fail(const char* what) {
+  throw std::runtime_error(std::string(what) + " failed: " + std::to_string(errno));
+}
 
 }  // namespace
 

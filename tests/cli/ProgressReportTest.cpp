@@ -1,10 +1,10 @@
 // The progress line's count of rows, in agreement with its noun.
-#include "cli/ProgressReport.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+#include "cli/ProgressReport.h"
 
 namespace quorvix::cli {
 namespace {

@@ -1,6 +1,4 @@
 // The closing summary in a terminal of 40 columns: no line wider, no figure broken.
-#include "cli/RunSummary.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/RunSummary.h"
 
 namespace quorvix::cli {
 namespace {
@@ -50,7 +49,8 @@ class SummaryInFortyColumns : public ::testing::TestWithParam<SummaryCase> {};
 
 TEST_P(SummaryInFortyColumns, NoLineWiderAndNoFigureBroken) {
   const int n = GetParam().figure;
-  TImportSummary summary{n, n, n, n, n, n, n, n, GetParam().preview, {{"Marcas", n}, {"Ciudades", n}}, n, n, n, n, {}, {}};
+  TImportSummary summary{n, n, n, n, n,  n, n, n, GetParam().preview, {{"Marcas", n}, {"Ciudades", n}},
+                         n, n, n, n, {}, {}};
   RunEnd end;
   end.status = ExitRowsNotStored;
   end.seconds = 3725.4;
@@ -60,11 +60,14 @@ TEST_P(SummaryInFortyColumns, NoLineWiderAndNoFigureBroken) {
   const auto lines = LinesOf(out.str());
 
   const std::vector<std::string> labels =
-      GetParam().preview
-          ? std::vector<std::string>{"Filas leídas", "CI que se guardarían", "Centros de costos no encontrados",
-                                     "Opciones nuevas de campos de lista", "Marcas", "Ciudades"}
-          : std::vector<std::string>{"Filas leídas", "CI guardados", "Centros de costos no encontrados",
-                                     "Rechazados por la base de datos", "Filas con error"};
+      GetParam().preview ? std::vector<std::string>{"Filas leídas",
+                                                    "CI que se guardarían",
+                                                    "Centros de costos no encontrados",
+                                                    "Opciones nuevas de campos de lista",
+                                                    "Marcas",
+                                                    "Ciudades"}
+                         : std::vector<std::string>{"Filas leídas", "CI guardados", "Centros de costos no encontrados",
+                                                    "Rechazados por la base de datos", "Filas con error"};
   for (const auto& label : labels) EXPECT_EQ(FigureOf(lines, label), std::to_string(n)) << label << "\n" << out.str();
   EXPECT_EQ(FigureOf(lines, "Tiempo"), "1:02:05 (3725,4 s)");
   EXPECT_EQ(FigureOf(lines, "Registro de la ejecución"), end.logFile.string());

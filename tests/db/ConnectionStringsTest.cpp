@@ -17,15 +17,15 @@ TEST(OracleConnectionString, PartsAndDirectMode) {
     bool direct;  // of the server text, when the text parses
   };
   const Case cases[] = {
-      {"scott/tiger@dbhost:1521:ORCL", 3, true},    // host, port and service
-      {"scott/tiger@ORCL", 3, false},               // a client alias
-      {"scott/tiger@dbhost:1521", 3, false},        // one ":" only
-      {"scott/tiger@a:b:c:d", 3, true},             // three or more ":"
-      {"/tiger@ORCL", 2, false},                    // empty user name
-      {"scott/@ORCL", 2, false},                    // empty password
-      {"scott/tiger@", 2, false},                   // empty server text
-      {"scott/ti/ger@ORCL", 4, false},              // "/" inside the password
-      {"scott/\"ti/g@r\"@h:1:S", 3, true},          // quoted password keeps its "/" and "@"
+      {"scott/tiger@dbhost:1521:ORCL", 3, true},  // host, port and service
+      {"scott/tiger@ORCL", 3, false},             // a client alias
+      {"scott/tiger@dbhost:1521", 3, false},      // one ":" only
+      {"scott/tiger@a:b:c:d", 3, true},           // three or more ":"
+      {"/tiger@ORCL", 2, false},                  // empty user name
+      {"scott/@ORCL", 2, false},                  // empty password
+      {"scott/tiger@", 2, false},                 // empty server text
+      {"scott/ti/ger@ORCL", 4, false},            // "/" inside the password
+      {"scott/\"ti/g@r\"@h:1:S", 3, true},        // quoted password keeps its "/" and "@"
       {"", 0, false},
   };
   for (const auto& c : cases) {
@@ -72,8 +72,8 @@ TEST(SqlServerConnectionString, ParsesThePlainForm) {
 }
 
 TEST(SqlServerConnectionString, KeepsExactValuesWithSpecialCharacters) {
-  const char* values[] = {"a;b", "{x}", "p}w", "k=v", " padded ", "\"q\"", "'s'", "x;Initial Catalog=other",
-                          "", "plain"};
+  const char* values[] = {"a;b", "{x}",  "p}w", "k=v", " padded ", "\"q\"", "'s'", "x;Initial Catalog=other",
+                          "",    "plain"};
   for (const char* value : values) {
     SCOPED_TRACE(value);
     const auto text = BuildSqlServerConnectionString(value, value, "host,1433", "CMDB");
@@ -141,8 +141,7 @@ TEST(OdbcTranslation, SettingsAttributesFollowAndNeverReplacePageTwo) {
       {"", ""},
       {"TrustServerCertificate=yes", ";TrustServerCertificate=yes"},
       {" Encrypt = {yes;really} ; TrustServerCertificate=yes ;", ";Encrypt = {yes;really};TrustServerCertificate=yes"},
-      {"Server=evil;uid=root;Password={x};user id=a;Data Source=b;DATABASE=c;Port=1;DSN=d;Address=e",
-       ""},
+      {"Server=evil;uid=root;Password={x};user id=a;Data Source=b;DATABASE=c;Port=1;DSN=d;Address=e", ""},
       {"App={a}}b;c};Driver={Other};MultiSubnetFailover=Yes", ";App={a}}b;c};MultiSubnetFailover=Yes"},
       {"NoValue;=empty;Key=", ";Key="},
   };

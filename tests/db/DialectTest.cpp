@@ -1,10 +1,9 @@
 // What each engine, driver and database product is given by the dialect, without a
 // database: the sandbox answers only as PostgreSQL, so the SQL Server and Oracle forms are
 // held here.
+#include <gtest/gtest.h>
 #include <sql.h>
 #include <sqlext.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>
@@ -30,10 +29,8 @@ TEST(Dialect, EnginesByNameAndPickerPlace) {
   const TEngineDialect& sql = DialectOf(TEngineKind::SqlServer);
   const TEngineDialect& oracle = DialectOf(TEngineKind::Oracle);
   const Case cases[] = {
-      {"SQL", &sql, TEngineKind::SqlServer, 0},
-      {"ORACLE", &oracle, TEngineKind::Oracle, 1},
-      {"sql", nullptr, TEngineKind::Oracle, 0},
-      {"Oracle", nullptr, TEngineKind::Oracle, 0},
+      {"SQL", &sql, TEngineKind::SqlServer, 0}, {"ORACLE", &oracle, TEngineKind::Oracle, 1},
+      {"sql", nullptr, TEngineKind::Oracle, 0}, {"Oracle", nullptr, TEngineKind::Oracle, 0},
       {"", nullptr, TEngineKind::Oracle, 0},
   };
   for (const auto& c : cases) {
@@ -204,12 +201,12 @@ TProcParamDescription Param(int direction, const char* typeName, bool hidden = f
 }
 
 TEST(Dialect, ProcedureCallsOfEachProduct) {
-  const std::vector<TProcParamDescription> typed = {
-      Param(SQL_PARAM_INPUT, "int4"), Param(SQL_PARAM_INPUT_OUTPUT, "character varying"),
-      Param(SQL_PARAM_OUTPUT, "refcursor", true)};
-  const std::vector<TProcParamDescription> withReturn = {
-      Param(SQL_RETURN_VALUE, "int"), Param(SQL_PARAM_INPUT, "int"), Param(SQL_PARAM_INPUT, "MyType"),
-      Param(SQL_PARAM_OUTPUT, "REF CURSOR", true)};
+  const std::vector<TProcParamDescription> typed = {Param(SQL_PARAM_INPUT, "int4"),
+                                                    Param(SQL_PARAM_INPUT_OUTPUT, "character varying"),
+                                                    Param(SQL_PARAM_OUTPUT, "refcursor", true)};
+  const std::vector<TProcParamDescription> withReturn = {Param(SQL_RETURN_VALUE, "int"), Param(SQL_PARAM_INPUT, "int"),
+                                                         Param(SQL_PARAM_INPUT, "MyType"),
+                                                         Param(SQL_PARAM_OUTPUT, "REF CURSOR", true)};
   struct Case {
     TDbmsKind dbms;
     const std::vector<TProcParamDescription>* params;

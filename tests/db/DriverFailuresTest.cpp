@@ -245,8 +245,8 @@ TEST_F(DriverFailures, APasswordEchoedByTheDriverIsBlankedOut) {
   Manager().Disconnect();
   const ScopedCallTable echoing(Changed([](CallTable& c) { c.getDiagRec = &EchoesThePassword; }));
   EXPECT_THROW_WITH_MESSAGE(
-      Manager().Connect(ConnectionStringFor(db_, "SQL", db_.Settings().user, "Clave-Secreta-9"), "SQL"),
-      DatabaseError, "login refused for ***");
+      Manager().Connect(ConnectionStringFor(db_, "SQL", db_.Settings().user, "Clave-Secreta-9"), "SQL"), DatabaseError,
+      "login refused for ***");
 }
 
 }  // namespace

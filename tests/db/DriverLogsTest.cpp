@@ -25,7 +25,8 @@ TEST(DriverLogs, TheLogKeysAreTurnedOffAndNothingElse) {
        "[PostgreSQL Unicode]\nDriver=psqlodbcw.so\nDebug=0\nCommLog=0\n"},
       {"[A]\r\n  commlog = 2\r\nDEBUG=1", "[A]\r\n  commlog =0\r\nDEBUG=0"},
       {"[FreeTDS]\nDriver=libtdsodbc.so\nCPTimeout=\n", "[FreeTDS]\nDriver=libtdsodbc.so\nCPTimeout=\n"},
-      {"[B]\nCommLogFile=/var/log/x\nDescription=Debug=1 here\n", "[B]\nCommLogFile=/var/log/x\nDescription=Debug=1 here\n"},
+      {"[B]\nCommLogFile=/var/log/x\nDescription=Debug=1 here\n",
+       "[B]\nCommLogFile=/var/log/x\nDescription=Debug=1 here\n"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(odbc::WithDriverLogsOff(c.installed), c.quiet) << c.installed;

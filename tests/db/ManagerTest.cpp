@@ -1,9 +1,10 @@
 // The database manager against the sandbox: connecting on both engines, the engine-name
 // rules, failures, credentials that need quoting, closing data sets and tracing.
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "EngineFixture.h"
 #include "Tools/Errors.h"
@@ -176,7 +177,8 @@ TEST(OracleConnect, FewerThanThreePartsFailsBeforeASession) {
   const auto previous = manager.GetConnection();
   const auto& s = db.Settings();
   const std::string server = s.host + ":" + s.port + ":" + db.Name();
-  for (const std::string& text : {"/" + s.password + "@" + server, s.user + "/@" + server, s.user + "/" + s.password + "@"}) {
+  for (const std::string& text :
+       {"/" + s.password + "@" + server, s.user + "/@" + server, s.user + "/" + s.password + "@"}) {
     EXPECT_THROW_WITH_MESSAGE(manager.Connect(text, "ORACLE"), DatabaseError, kFewerThanThreeParts);
     EXPECT_EQ(manager.GetConnection(), previous);
     EXPECT_TRUE(previous->Connected());

@@ -93,8 +93,9 @@ TEST_P(RoundTripTest, AStatementTheDatabaseCannotReadFailsWithItsOwnMessage) {
 // Once the driver says the connection is gone, the layer never calls it on that
 // connection again (some drivers crash then); connecting anew works.
 TEST_P(RoundTripTest, ALostConnectionIsNeverUsedAgain) {
-  db_.Execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-              "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+  db_.Execute(
+      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+      "WHERE datname = current_database() AND pid <> pg_backend_pid()");
   auto query = Manager().CreateQuery();
   Manager().SetQuerySQL(*query, "SELECT 1 AS \"N\"");
   EXPECT_THROW_WITH_MESSAGE(Manager().ExecuteQuery(*query), DatabaseError,
@@ -143,7 +144,8 @@ TEST_P(RoundTripTest, RecoverableWorkThatFailsUndoesOnlyItself) {
     auto proc = Manager().CreateStoredProc("prc_layer_raise");
     proc->GetParams().ParamByName("i_note").SetAsString("failed");
     proc->executeProc();
-  }), DatabaseError, HasSubstr("ERROR: layer check failed for failed"));
+  }),
+                            DatabaseError, HasSubstr("ERROR: layer check failed for failed"));
   Log(Manager(), "after");
   Manager().Commit();
   EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note IN ('before', 'after')"), 2);
@@ -242,7 +244,8 @@ TEST_P(RoundTripTest, AFailedRecoverableCallReturnsToItsOwnSavepoint) {
       auto proc = Manager().CreateStoredProc("prc_layer_raise");
       proc->GetParams().ParamByName("i_note").SetAsString("failed");
       proc->executeProc();
-    }), DatabaseError, HasSubstr("ERROR: layer check failed for failed"));
+    }),
+                              DatabaseError, HasSubstr("ERROR: layer check failed for failed"));
     // The call with its savepoint, then the return to it. A statement that failed is
     // prepared anew: sent alone, the call also waits for its parse and description.
     if (together) {
@@ -272,7 +275,8 @@ TEST_P(RoundTripTest, RecoverableWorkThatSentNothingUndoesNothing) {
     auto proc = Manager().CreateStoredProc("prc_layer_echo");
     proc->GetParams().ParamByName("i_int").SetAsString("no number");
     proc->executeProc();
-  }), std::exception);
+  }),
+               std::exception);
   Log(Manager(), "after");
   Manager().Commit();
   EXPECT_EQ(Count("SELECT count(*) FROM layer_log WHERE note IN ('first guarded', 'between', 'after')"), 3);
@@ -331,7 +335,8 @@ TEST_P(RoundTripTest, ATransactionsBeginTravelsWithItsFirstCall) {
     Manager().StartTransaction();
     auto raise = Manager().CreateStoredProc("prc_layer_raise");
     raise->GetParams().ParamByName("i_note").SetAsString("failed first");
-    EXPECT_THROW_WITH_MESSAGE(raise->executeProc(), DatabaseError, HasSubstr("ERROR: layer check failed for failed first"));
+    EXPECT_THROW_WITH_MESSAGE(raise->executeProc(), DatabaseError,
+                              HasSubstr("ERROR: layer check failed for failed first"));
     Manager().Rollback();
     Manager().StartTransaction();
     Log(Manager(), "next transaction");

@@ -292,7 +292,7 @@ TEST(OracleStoredProc, CloneAndLoadWithOutPrepare) {
 
   TDataSet& other = proc->LoadWithOutPrepare("prc_layer_noparams", manager.GetConnection());
   EXPECT_FALSE(other.Active());
-  EXPECT_EQ(copy.RecordCount(), 3);  // earlier rows stay with the wrapper
+  EXPECT_EQ(copy.RecordCount(), 3);         // earlier rows stay with the wrapper
   EXPECT_EQ(proc->GetParams().Count(), 4);  // the list is not touched
   TDBManager::Release();
 }

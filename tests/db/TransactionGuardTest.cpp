@@ -65,8 +65,9 @@ TEST_P(TransactionGuardTest, WithoutAConnectionNothingStarts) {
 }
 
 void LoseTheConnection(const FreshDatabase& db) {
-  db.Execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-             "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+  db.Execute(
+      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+      "WHERE datname = current_database() AND pid <> pg_backend_pid()");
 }
 
 TEST_P(TransactionGuardTest, ARollbackOnALostConnectionRaises) {

@@ -226,9 +226,9 @@ TEST(Language, FromLocaleName) {
   const struct {
     const char* locale;
     const char* language;
-  } cases[] = {{"es_ES.UTF-8", "Esp"}, {"es_AR", "Esp"}, {"en_US.UTF-8", "Ing"}, {"en", "Ing"},
+  } cases[] = {{"es_ES.UTF-8", "Esp"}, {"es_AR", "Esp"},      {"en_US.UTF-8", "Ing"}, {"en", "Ing"},
                {"pt_BR.UTF-8", "Por"}, {"pt_PT@euro", "Por"}, {"fr_FR.UTF-8", "Esp"}, {"C", "Esp"},
-               {"POSIX", "Esp"}, {"", "Esp"}, {"english", "Esp"}};
+               {"POSIX", "Esp"},       {"", "Esp"},           {"english", "Esp"}};
   for (const auto& c : cases) EXPECT_EQ(LanguageOfLocale(c.locale), c.language) << c.locale;
 }
 

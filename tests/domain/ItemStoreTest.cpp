@@ -22,9 +22,7 @@ using ::testing::HasSubstr;
 using ItemStoreTest = CmdbTest;
 using Names = std::set<std::string>;
 
-double Days(int year, int month, int day) {
-  return EncodeDateTime(CivilDateTime{year, month, day});
-}
+double Days(int year, int month, int day) { return EncodeDateTime(CivilDateTime{year, month, day}); }
 
 std::unique_ptr<TReferenceLookup> Code(const std::string& value) {
   auto code = std::make_unique<TReferenceLookup>();
@@ -60,15 +58,13 @@ const Names kFreshItem = {"i_language",
                           "i_urlmap",
                           "i_address"};
 
-const Names kReferences = {"i_actual_status", "i_programmed_status", "i_model",
-                           "i_category_id",   "i_brand_id",          "i_manufacturer_id",
-                           "i_retailer_id",   "i_measureunit",       "i_incharge_id",
-                           "i_reponsability", "i_checkin",           "i_accepted",
+const Names kReferences = {"i_actual_status", "i_programmed_status", "i_model",       "i_category_id",
+                           "i_brand_id",      "i_manufacturer_id",   "i_retailer_id", "i_measureunit",
+                           "i_incharge_id",   "i_reponsability",     "i_checkin",     "i_accepted",
                            "i_costcenter_id"};
 
-const Names kLocations = {"i_profile_id",  "i_department_id", "i_numberdep_id",
-                          "i_country_id",  "i_city_id",       "i_site_id",
-                          "i_building_id", "i_floor_id",      "i_company_id"};
+const Names kLocations = {"i_profile_id", "i_department_id", "i_numberdep_id", "i_country_id", "i_city_id",
+                          "i_site_id",    "i_building_id",   "i_floor_id",     "i_company_id"};
 
 Names Union(std::initializer_list<const Names*> sets) {
   Names all;
@@ -143,17 +139,16 @@ TEST_P(ItemStoreTest, SaveItemSendsWhatTheRecordsHold) {
   };
   const Case cases[] = {
       // A check-in date of 0.0 is ignored, so the item still sends no date.
-      {"fresh item, empty profile", [](TItemCI& i, TProfileItem&) { i.SetCheckInDate(0.0); },
-       TOperation::Insert, kFreshItem, false, 2},
-      {"full item and profile", [](TItemCI& i, TProfileItem& p) { FillItem(i, p, "NB-100"); },
-       TOperation::Insert, Union({&kFreshItem, &kReferences, &kLocations}), true, 0},
+      {"fresh item, empty profile", [](TItemCI& i, TProfileItem&) { i.SetCheckInDate(0.0); }, TOperation::Insert,
+       kFreshItem, false, 2},
+      {"full item and profile", [](TItemCI& i, TProfileItem& p) { FillItem(i, p, "NB-100"); }, TOperation::Insert,
+       Union({&kFreshItem, &kReferences, &kLocations}), true, 0},
       {"delete: no location block",
        [](TItemCI& i, TProfileItem& p) {
          FillItem(i, p, "LAPTOP-001");
          i.SetCIId(1);
        },
-       TOperation::Delete, Without(Union({&kFreshItem, &kReferences}), {"i_urlmap", "i_address"}),
-       true, 0},
+       TOperation::Delete, Without(Union({&kFreshItem, &kReferences}), {"i_urlmap", "i_address"}), true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
@@ -162,8 +157,7 @@ TEST_P(ItemStoreTest, SaveItemSendsWhatTheRecordsHold) {
     c.prepare(item, profile);
     std::string message;
     int code = -9;
-    bool result =
-        TConfigurationItemCatalogue::Instance().SaveItem(item, profile, c.operation, message, code);
+    bool result = TConfigurationItemCatalogue::Instance().SaveItem(item, profile, c.operation, message, code);
     EXPECT_EQ(result, c.result) << message;
     EXPECT_EQ(code, c.code);
 
@@ -181,8 +175,7 @@ TEST_P(ItemStoreTest, SaveItemSendsWhatTheRecordsHold) {
       // Both ids are read back: the removed profile's id comes back.
       EXPECT_EQ(item.CIId(), 1);
       EXPECT_EQ(profile.ProfileId(), 1);
-      EXPECT_EQ(Db().Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_int_ci_id = 1"),
-                "0");
+      EXPECT_EQ(Db().Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_int_ci_id = 1"), "0");
     }
   }
 
@@ -208,25 +201,23 @@ TEST_P(ItemStoreTest, InsertItemStoresTheItemAndReadsBothIds) {
   FillItem(item, profile, "NB-200");
   std::string message;
   int code = -1;
-  ASSERT_TRUE(TConfigurationItemCatalogue::Instance().InsertItem(item, profile, message, code))
-      << message;
+  ASSERT_TRUE(TConfigurationItemCatalogue::Instance().InsertItem(item, profile, message, code)) << message;
   EXPECT_EQ(code, 0);
   EXPECT_GE(item.CIId(), 1000);
   EXPECT_GE(profile.ProfileId(), 1000);
   EXPECT_NE(profile.ProfileId(), 555);
   const std::string id = std::to_string(item.CIId());
-  EXPECT_EQ(
-      Db().Query("SELECT fl_str_name, fl_int_actual_status, fl_int_programmed_status,"
-                 " fl_str_model, fl_int_impact, fl_int_methoddepreciation,"
-                 " fl_int_category_id, fl_str_brand_id, fl_int_manufacturer_id,"
-                 " fl_int_retailer_id, fl_int_measureunit, fl_int_incharge_id,"
-                 " fl_dt_reponsability, fl_dt_checkin, fl_str_costcenter_id,"
-                 " fl_txt_description, fl_dbl_price, fl_int_grouping_id"
-                 " FROM ci_configuration_item WHERE fl_int_ci_id = " +
-                 id),
-      (std::vector<std::vector<std::string>>{
-          {"NB-200", "2", "3", "1", "4", "6", "12", "1", "1", "4", "2", "3", "2024-01-15 12:00:00",
-           "2024-01-10 00:00:00", "CC-200", "Portátil de préstamo ñ", "2500000.5", "-1"}}));
+  EXPECT_EQ(Db().Query("SELECT fl_str_name, fl_int_actual_status, fl_int_programmed_status,"
+                       " fl_str_model, fl_int_impact, fl_int_methoddepreciation,"
+                       " fl_int_category_id, fl_str_brand_id, fl_int_manufacturer_id,"
+                       " fl_int_retailer_id, fl_int_measureunit, fl_int_incharge_id,"
+                       " fl_dt_reponsability, fl_dt_checkin, fl_str_costcenter_id,"
+                       " fl_txt_description, fl_dbl_price, fl_int_grouping_id"
+                       " FROM ci_configuration_item WHERE fl_int_ci_id = " +
+                       id),
+            (std::vector<std::vector<std::string>>{{"NB-200", "2", "3", "1", "4", "6", "12", "1", "1", "4", "2", "3",
+                                                    "2024-01-15 12:00:00", "2024-01-10 00:00:00", "CC-200",
+                                                    "Portátil de préstamo ñ", "2500000.5", "-1"}}));
   EXPECT_EQ(Db().Scalar("SELECT fl_int_profile_id || '/' || fl_str_numberdep_id || '/' ||"
                         " fl_str_building_id || '/' || fl_txt_address FROM ci_profile_item"
                         " WHERE fl_int_ci_id = " +
@@ -237,19 +228,17 @@ TEST_P(ItemStoreTest, InsertItemStoresTheItemAndReadsBothIds) {
   TItemCI again;
   TProfileItem againProfile;
   FillItem(again, againProfile, "nb-200");
-  EXPECT_FALSE(
-      TConfigurationItemCatalogue::Instance().InsertItem(again, againProfile, message, code));
+  EXPECT_FALSE(TConfigurationItemCatalogue::Instance().InsertItem(again, againProfile, message, code));
   EXPECT_EQ(code, 1);
   EXPECT_EQ(again.CIId(), 0);
   EXPECT_EQ(againProfile.ProfileId(), 555);
 }
 
 // Replaces the body of a sandbox procedure in this test's database, keeping its signature.
-void ReplaceProcedure(quorvix::test::FreshDatabase& db, const std::string& name,
-                      const std::string& body) {
+void ReplaceProcedure(quorvix::test::FreshDatabase& db, const std::string& name, const std::string& body) {
   std::string arguments = db.Scalar("SELECT pg_get_function_arguments('" + name + "'::regproc)");
-  db.Execute("CREATE OR REPLACE PROCEDURE " + name + "(" + arguments +
-             ") LANGUAGE plpgsql AS $$ BEGIN " + body + " END $$");
+  db.Execute("CREATE OR REPLACE PROCEDURE " + name + "(" + arguments + ") LANGUAGE plpgsql AS $$ BEGIN " + body +
+             " END $$");
 }
 
 TEST_P(ItemStoreTest, ResultCodeDecidesTheResultAndIdsAreReadBack) {
@@ -259,15 +248,14 @@ TEST_P(ItemStoreTest, ResultCodeDecidesTheResultAndIdsAreReadBack) {
   };
   for (const Case& c : {Case{0, true}, Case{5, false}, Case{-1, true}}) {
     SCOPED_TRACE(c.code);
-    ReplaceProcedure(Db(), "prc_configuration_item",
-                     "o_err_cod := " + std::to_string(c.code) +
-                         "; o_err_msg := 'respuesta'; i_ci_id := 77; i_profile_id := 88;");
+    ReplaceProcedure(
+        Db(), "prc_configuration_item",
+        "o_err_cod := " + std::to_string(c.code) + "; o_err_msg := 'respuesta'; i_ci_id := 77; i_profile_id := 88;");
     TItemCI item;
     TProfileItem profile;
     std::string message;
     int code = 42;
-    EXPECT_EQ(TConfigurationItemCatalogue::Instance().InsertItem(item, profile, message, code),
-              c.result);
+    EXPECT_EQ(TConfigurationItemCatalogue::Instance().InsertItem(item, profile, message, code), c.result);
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(message, "respuesta");
     EXPECT_EQ(item.CIId(), 77);
@@ -281,10 +269,9 @@ TEST_P(ItemStoreTest, ResultCodeDecidesTheResultAndIdsAreReadBack) {
   TProfileItem profile;
   std::string message;
   int code = 0;
-  EXPECT_THROW_WITH_MESSAGE(TConfigurationItemCatalogue::Instance().InsertItem(item, profile, message, code),
-                            DatabaseError,
-                            AllOf(HasSubstr("ERROR: procedure prc_configuration_item("),
-                                  HasSubstr(") does not exist")));
+  EXPECT_THROW_WITH_MESSAGE(
+      TConfigurationItemCatalogue::Instance().InsertItem(item, profile, message, code), DatabaseError,
+      AllOf(HasSubstr("ERROR: procedure prc_configuration_item("), HasSubstr(") does not exist")));
 }
 
 TEST_P(ItemStoreTest, ExistsByNameAsksWithTheModesOption) {
@@ -296,14 +283,12 @@ TEST_P(ItemStoreTest, ExistsByNameAsksWithTheModesOption) {
     bool taken;
   };
   const Case cases[] = {
-      {-1, "LAPTOP-001", 1, "AF", true}, {-1, "laptop-001", 1, "AF", true},
-      {-1, "NUEVO-1", 1, "AF", false},   {1, "LAPTOP-001", 0, "AG", false},
-      {2, "LAPTOP-001", 2, "AG", true},  {2, "SRV-001", 0, "AG", false},
+      {-1, "LAPTOP-001", 1, "AF", true}, {-1, "laptop-001", 1, "AF", true}, {-1, "NUEVO-1", 1, "AF", false},
+      {1, "LAPTOP-001", 0, "AG", false}, {2, "LAPTOP-001", 2, "AG", true},  {2, "SRV-001", 0, "AG", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " mode " + std::to_string(c.mode));
-    EXPECT_EQ(TConfigurationItemCatalogue::Instance().ExistsByName(c.itemId, c.name, c.mode),
-              c.taken);
+    EXPECT_EQ(TConfigurationItemCatalogue::Instance().ExistsByName(c.itemId, c.name, c.mode), c.taken);
     auto call = LastCall("PRC_CONFIGURATION_ITEM");
     EXPECT_EQ(SentNames(call), (Names{"i_operation", "i_option", "i_ci_id", "i_name"}));
     EXPECT_EQ(Sent(call, "I_OPERATION").AsString(), "S");
@@ -339,15 +324,15 @@ TEST_P(ItemStoreTest, SupportDocumentsAreLinkedByType) {
     SCOPED_TRACE(c.supportId);
     std::string message;
     int code = -5;
-    bool result = c.add != nullptr ? (store.*c.add)(c.supportId, 2, message, code)
-                                   : store.SaveSupportDocument(c.supportId, 2, TOperation::Delete,
-                                                               c.documentType, message, code);
+    bool result = c.add != nullptr
+                      ? (store.*c.add)(c.supportId, 2, message, code)
+                      : store.SaveSupportDocument(c.supportId, 2, TOperation::Delete, c.documentType, message, code);
     EXPECT_EQ(result, c.result) << message;
     EXPECT_EQ(code, c.code);
     EXPECT_FALSE(message.empty());
     auto call = LastCall("PRC_COUNTABLE_SUPPORT");
-    EXPECT_EQ(SentNames(call), (Names{"i_operation", "i_ci_id", "i_countablesupport_id",
-                                      "i_supportdoc_id", "i_language", "i_option"}));
+    EXPECT_EQ(SentNames(call),
+              (Names{"i_operation", "i_ci_id", "i_countablesupport_id", "i_supportdoc_id", "i_language", "i_option"}));
     EXPECT_EQ(Sent(call, "i_operation").AsString(), c.add != nullptr ? "I" : "D");
     EXPECT_EQ(Sent(call, "i_supportdoc_id").AsInteger(), c.documentType);
     EXPECT_EQ(Sent(call, "i_countablesupport_id").AsInteger(), c.supportId);

@@ -46,12 +46,11 @@ TEST_P(ProjectCategoryCatalogueTest, ListsProjectsAndVendors) {
       {9, TVendorType::Type0, 2, {}},
   };
   for (const Case& c : cases) {
-    TOpenResultSet vendors =
-        TCatalogueProjects::Instance().GetVendorsByProject(c.projectId, c.type);
+    TOpenResultSet vendors = TCatalogueProjects::Instance().GetVendorsByProject(c.projectId, c.type);
     EXPECT_EQ(Column(vendors.Rows(), "COMPANY"), c.companies);
     call = LastCall("PRC_KRX_VENDOR");
-    EXPECT_EQ(SentNames(call), (std::set<std::string>{"i_operation", "i_option", "i_vendor_type",
-                                                      "i_project_id", "i_language"}));
+    EXPECT_EQ(SentNames(call),
+              (std::set<std::string>{"i_operation", "i_option", "i_vendor_type", "i_project_id", "i_language"}));
     EXPECT_EQ(Sent(call, "i_option").AsString(), "F");
     EXPECT_EQ(Sent(call, "i_vendor_type").AsInteger(), c.typeCode);
     EXPECT_EQ(Sent(call, "i_project_id").AsInteger(), c.projectId);
@@ -64,8 +63,7 @@ TEST_P(ProjectCategoryCatalogueTest, ListsTheCategoriesOfAProject) {
   TOpenResultSet tree = TCategoryItemCatalogue::Instance().GetCategoriesByProject(1);
   EXPECT_EQ(Column(tree.Rows(), "FL_INT_TYPE_ITEM_ID"),
             (std::vector<std::string>{"10", "11", "12", "13", "14", "20", "21"}));
-  EXPECT_EQ(Column(tree.Rows(), "FL_INT_PARENT_ID"),
-            (std::vector<std::string>{"", "10", "11", "11", "10", "", "20"}));
+  EXPECT_EQ(Column(tree.Rows(), "FL_INT_PARENT_ID"), (std::vector<std::string>{"", "10", "11", "11", "10", "", "20"}));
   auto call = LastCall("PRC_CATEGORY_ITEM");
   EXPECT_EQ(SentNames(call), (std::set<std::string>{"i_operation", "i_option", "i_projectid"}));
   EXPECT_EQ(Sent(call, "i_projectid").AsInteger(), 1);
@@ -81,8 +79,7 @@ TEST_P(ProjectCategoryCatalogueTest, GetsOneCategory) {
   EXPECT_EQ(category->Name(), "Portátiles");
   EXPECT_EQ(category->ImageId(), 2);
   auto call = LastCall("PRC_CATEGORY_ITEM");
-  EXPECT_EQ(SentNames(call),
-            (std::set<std::string>{"i_language", "i_operation", "i_category_id", "i_option"}));
+  EXPECT_EQ(SentNames(call), (std::set<std::string>{"i_language", "i_operation", "i_category_id", "i_option"}));
   EXPECT_EQ(Sent(call, "I_LANGUAGE").AsInteger(), 1);
   EXPECT_EQ(Sent(call, "i_option").AsString(), "B");
 

@@ -20,9 +20,7 @@ using UsersCatalogueTest = CmdbTest;
 using MeasureUnitCatalogueTest = CmdbTest;
 
 // Days from 1899-12-30 of a calendar date.
-double Days(int year, int month, int day) {
-  return EncodeDateTime(CivilDateTime{year, month, day});
-}
+double Days(int year, int month, int day) { return EncodeDateTime(CivilDateTime{year, month, day}); }
 
 TEST_P(ProviderCatalogueTest, ReadsAProviderWithItsCityAndCountry) {
   struct Case {
@@ -56,8 +54,7 @@ TEST_P(ProviderCatalogueTest, ReadsAProviderWithItsCityAndCountry) {
     EXPECT_EQ(provider->Country()->CodeAdditional(), c.country);
 
     auto call = Recorder().Calls("PRC_KRX_PROVIDER").back();
-    EXPECT_EQ(SentNames(call),
-              (std::set<std::string>{"i_language", "i_operation", "i_option", "i_provider_id"}));
+    EXPECT_EQ(SentNames(call), (std::set<std::string>{"i_language", "i_operation", "i_option", "i_provider_id"}));
     EXPECT_EQ(Sent(call, "I_LANGUAGE").AsInteger(), 1);
     EXPECT_EQ(Sent(call, "I_OPTION").AsString(), "B");
     EXPECT_EQ(Sent(call, "i_provider_id").AsInteger(), c.vendorId);
@@ -124,8 +121,7 @@ TEST_P(UsersCatalogueTest, ReadsAUserWithProfileBossAndTenCodes) {
   }
 
   auto call = Recorder().Calls("PRC_USERS").back();
-  EXPECT_EQ(SentNames(call),
-            (std::set<std::string>{"i_operation", "i_option", "i_codusuario", "i_language"}));
+  EXPECT_EQ(SentNames(call), (std::set<std::string>{"i_operation", "i_option", "i_codusuario", "i_language"}));
   EXPECT_EQ(Sent(call, "i_option").AsString(), "C");
   EXPECT_EQ(Sent(call, "i_codusuario").AsInteger(), 3);
 
@@ -153,8 +149,7 @@ TEST_P(MeasureUnitCatalogueTest, FillsTheCallersUnit) {
   EXPECT_EQ(unit.Id(), 2);
   EXPECT_EQ(unit.Name(), "Gigabyte");
   auto call = LastCall("PRC_KRX_CATALOG");
-  EXPECT_EQ(SentNames(call), (std::set<std::string>{"i_operation", "i_option", "i_code_value",
-                                                    "i_cata_description"}));
+  EXPECT_EQ(SentNames(call), (std::set<std::string>{"i_operation", "i_option", "i_code_value", "i_cata_description"}));
   EXPECT_EQ(Sent(call, "i_code_value").AsInteger(), 2);
   EXPECT_EQ(Sent(call, "i_cata_description").AsString(), "MEASURE_UNIT");
 

@@ -27,8 +27,8 @@ TEST(Records, StartWithTheirInitialValues) {
   EXPECT_EQ(static_cast<int>(item.DepreciationMethod()), 0);
   EXPECT_EQ(item.Price(), 0.0);
   EXPECT_EQ(item.ResidualValue(), 0.0);
-  for (TDateTime date : {item.ResponsibilityDate(), item.CheckInDate(), item.AcceptedDate(),
-                         item.CheckOutDate(), item.DateProgrammed()}) {
+  for (TDateTime date : {item.ResponsibilityDate(), item.CheckInDate(), item.AcceptedDate(), item.CheckOutDate(),
+                         item.DateProgrammed()}) {
     EXPECT_EQ(date, NoDate);
   }
   EXPECT_EQ(NoDate, -700000.0);
@@ -182,9 +182,8 @@ TEST(Records, SettersReplaceAndDestroyTheOldRecord) {
   TProfileItem profile;
   using Setter = void (TProfileItem::*)(std::unique_ptr<TReferenceLookup>);
   for (Setter set :
-       {&TProfileItem::SetDepartment, &TProfileItem::SetNumberDep, &TProfileItem::SetCountry,
-        &TProfileItem::SetCity, &TProfileItem::SetSite, &TProfileItem::SetBuilding,
-        &TProfileItem::SetFloor, &TProfileItem::SetCompany}) {
+       {&TProfileItem::SetDepartment, &TProfileItem::SetNumberDep, &TProfileItem::SetCountry, &TProfileItem::SetCity,
+        &TProfileItem::SetSite, &TProfileItem::SetBuilding, &TProfileItem::SetFloor, &TProfileItem::SetCompany}) {
     (profile.*set)(std::make_unique<TReferenceLookup>());
     (profile.*set)(std::make_unique<TReferenceLookup>());
   }

@@ -1,9 +1,8 @@
 // The next id value handed out by the sandbox on both engines.
-#include "domain/USequence.h"
-
 #include <gtest/gtest.h>
 
 #include "Tools/Errors.h"
+#include "domain/USequence.h"
 #include "support/DbSandbox.h"
 #include "support/ExpectThrow.h"
 

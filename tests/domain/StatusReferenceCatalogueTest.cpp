@@ -106,8 +106,7 @@ TEST_P(StatusCatalogueTest, SaveStatusSendsTheRecordAndReadsTheNewId) {
     EXPECT_EQ(Db().Scalar("SELECT stat_name || '/' || stage || '/' || stat_project || '/' ||"
                           " stat_back_color FROM krx_status WHERE stat_id = " +
                           std::to_string(status.StatusId())),
-              std::string(c.name) + "/" + std::to_string(c.stage) + "/2/" +
-                  std::to_string(128 * 256 + 255 * 65536));
+              std::string(c.name) + "/" + std::to_string(c.stage) + "/2/" + std::to_string(128 * 256 + 255 * 65536));
   }
 }
 
@@ -148,15 +147,13 @@ TEST_P(StatusCatalogueTest, LinksAStatusToACategory) {
   for (const Case& c : cases) {
     std::string message;
     int code = -1;
-    bool result =
-        c.operation == TOperation::Insert
-            ? catalogue.AddStatusToCategory(c.statusId, c.categoryId, message, code)
-            : catalogue.SaveStatusCategory(c.statusId, c.categoryId, c.operation, message, code);
+    bool result = c.operation == TOperation::Insert
+                      ? catalogue.AddStatusToCategory(c.statusId, c.categoryId, message, code)
+                      : catalogue.SaveStatusCategory(c.statusId, c.categoryId, c.operation, message, code);
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(code, c.code);
     auto call = LastCall("PRC_CI_STATUSBYCATEGORY");
-    EXPECT_EQ(SentNames(call),
-              (std::set<std::string>{"i_language", "i_operation", "i_status_id", "i_category_id"}));
+    EXPECT_EQ(SentNames(call), (std::set<std::string>{"i_language", "i_operation", "i_status_id", "i_category_id"}));
     EXPECT_EQ(Sent(call, "I_LANGUAGE").AsInteger(), 1);
     EXPECT_EQ(Sent(call, "I_OPERATION").AsString(), OperationCode(c.operation));
   }
@@ -178,8 +175,8 @@ TEST_P(StatusCatalogueTest, ListsTheStatusesOfACategory) {
   }
   EXPECT_EQ(ids, (std::set<int>{1, 2}));
   auto call = LastCall("PRC_CI_STATUSBYCATEGORY");
-  EXPECT_EQ(SentNames(call), (std::set<std::string>{"i_language", "i_operation", "i_option",
-                                                    "i_category_id", "i_project"}));
+  EXPECT_EQ(SentNames(call),
+            (std::set<std::string>{"i_language", "i_operation", "i_option", "i_category_id", "i_project"}));
   EXPECT_EQ(Sent(call, "I_OPTION").AsString(), "A");
   EXPECT_EQ(Sent(call, "i_project").AsInteger(), 1);
 
@@ -200,8 +197,7 @@ TEST_P(ReferenceCatalogueTest, FindsACodeByValue) {
   EXPECT_EQ(brand->CodeId(), 0);
   auto call = LastCall("PRC_KRX_CATALOG");
   EXPECT_EQ(SentNames(call),
-            (std::set<std::string>{"i_language", "i_operation", "i_cata_description",
-                                   "i_code_value", "i_option"}));
+            (std::set<std::string>{"i_language", "i_operation", "i_cata_description", "i_code_value", "i_option"}));
   EXPECT_EQ(Sent(call, "I_LANGUAGE").AsInteger(), 1);
   EXPECT_EQ(Sent(call, "I_OPTION").AsString(), "B");
   EXPECT_EQ(Sent(call, "i_code_value").AsString(), "1");
@@ -252,10 +248,9 @@ TEST_P(ReferenceCatalogueTest, SaveCodeWritesAndReadsTheCodeValueBack) {
   EXPECT_EQ(code, 0);
   EXPECT_GE(std::stoi(fresh.CodeValue()), 1000);
   auto call = LastCall("PRC_KRX_CATALOG");
-  EXPECT_EQ(
-      SentNames(call),
-      (std::set<std::string>{"i_language", "i_operation", "i_cata_description", "i_cata_datatype",
-                             "i_code_additional", "i_code_status", "i_code_description"}));
+  EXPECT_EQ(SentNames(call),
+            (std::set<std::string>{"i_language", "i_operation", "i_cata_description", "i_cata_datatype",
+                                   "i_code_additional", "i_code_status", "i_code_description"}));
   EXPECT_EQ(Sent(call, "I_OPERATION").AsString(), "I");
   EXPECT_EQ(Sent(call, "i_cata_datatype").AsString(), "N");
   EXPECT_EQ(Sent(call, "i_code_status").AsString(), "1");

@@ -1,17 +1,16 @@
 // The column rules on a row, answered by a recording double in place of the run: what
 // each filled column asks, in which order, what lands in the item and its profile, and
 // what a missing name counts and logs. No database.
-#include "import/ColumnRules.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <map>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "import/ColumnRules.h"
 #include "import/RunLogTexts.h"
 
 namespace quorvix {

@@ -7,10 +7,10 @@
 #include <QTest>
 #include <QTreeView>
 
+#include "QtTestSupport.h"
 #include "app/qt/CategoryChooser.h"
 #include "app/qt/Painted.h"
 #include "app/qt/ProjectChooser.h"
-#include "QtTestSupport.h"
 
 namespace quorvix {
 namespace {
@@ -18,9 +18,8 @@ namespace {
 using test::Application;
 
 const std::vector<TCategoryRow> SeedCategories = {
-    {10, std::nullopt, "Hardware"}, {11, 10, "Computadores"}, {12, 11, "Portátiles"},
-    {13, 11, "Servidores"},         {14, 10, "Impresoras"},   {20, std::nullopt, "Software"},
-    {21, 20, "Licencias"}};
+    {10, std::nullopt, "Hardware"}, {11, 10, "Computadores"},       {12, 11, "Portátiles"}, {13, 11, "Servidores"},
+    {14, 10, "Impresoras"},         {20, std::nullopt, "Software"}, {21, 20, "Licencias"}};
 
 QStringList Children(const QAbstractItemModel& model, const QModelIndex& parent = {}) {
   QStringList names;

@@ -32,10 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
     Filters, QtNameFiltersTest,
     testing::Values(FilterCase{"Excel|*.xls", "Excel (*.xls)"},
                     FilterCase{"Excel|*.xls|Excel 2007|*.xlsx", "Excel (*.xls);;Excel 2007 (*.xlsx)"},
-                    FilterCase{"Libros|*.xls;*.xlsx", "Libros (*.xls *.xlsx)"},
-                    FilterCase{"|*.xls", "(*.xls)"},
-                    FilterCase{"Sin patrón|", ""},
-                    FilterCase{"Excel|*.xls|Solo descripción", "Excel (*.xls)"},
+                    FilterCase{"Libros|*.xls;*.xlsx", "Libros (*.xls *.xlsx)"}, FilterCase{"|*.xls", "(*.xls)"},
+                    FilterCase{"Sin patrón|", ""}, FilterCase{"Excel|*.xls|Solo descripción", "Excel (*.xls)"},
                     FilterCase{"", ""}));
 
 TEST(WorkbookNameFiltersTest, EveryPatternTogetherComesFirst) {

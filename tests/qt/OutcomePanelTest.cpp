@@ -1,11 +1,10 @@
 // The outcome panel's figures: each count in agreement with its words.
-#include "app/qt/OutcomePanel.h"
-
 #include <gtest/gtest.h>
 
 #include <QLabel>
 
 #include "QtTestSupport.h"
+#include "app/qt/OutcomePanel.h"
 
 namespace quorvix {
 namespace {

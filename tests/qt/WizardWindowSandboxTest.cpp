@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "WindowFixture.h"
 #include "app/qt/CategoryChooser.h"
 #include "app/qt/ProjectChooser.h"
-#include "WindowFixture.h"
 #include "db/DBManagerClass.h"
 #include "support/DbSandbox.h"
 #include "support/Sandbox.h"
@@ -78,8 +78,7 @@ protected:
     chooser.showPopup();
     QAbstractItemView* list = chooser.view();
     if (!screenshot.isEmpty()) Screenshot(screenshot, list->window());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualRect(list->model()->index(row, 0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
   }
 
   // Opens the tree, shows every branch and clicks the node.
@@ -88,8 +87,8 @@ protected:
     chooser.showPopup();
     QTreeView& tree = *chooser.TreeView();
     tree.expandAll();
-    const auto found = tree.model()->match(tree.model()->index(0, 0), Qt::DisplayRole, name, 1,
-                                           Qt::MatchExactly | Qt::MatchRecursive);
+    const auto found =
+        tree.model()->match(tree.model()->index(0, 0), Qt::DisplayRole, name, 1, Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(found.size(), 1) << name.toStdString();
     if (!screenshot.isEmpty()) Screenshot(screenshot, chooser.Popup());
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, tree.visualRect(found.first()).center());
@@ -279,7 +278,8 @@ TEST_F(SandboxWindowTest, CancelarDuringARunStopsItAndShowsTheOutcome) {
   EXPECT_EQ(dialogs.questions, std::vector<std::string>({"¿Detener la importación?"}));
   EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
   EXPECT_FALSE(window->Wizard().IsImporting());
-  const int stored = std::stoi(db.Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'EQUIPO-%'"));
+  const int stored =
+      std::stoi(db.Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'EQUIPO-%'"));
   EXPECT_GE(stored, 1);
   EXPECT_LT(stored, 650);
 

@@ -1,6 +1,6 @@
-#include <QCheckBox>
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/qt/Painted.h"
 #include "WindowFixture.h"
+#include "app/qt/Painted.h"
 
 namespace quorvix {
 namespace {
@@ -56,20 +56,34 @@ struct Place {
 
 TEST_F(WindowTest, ControlsSitAtTheirPlaces) {
   const Place places[] = {
-      {"Label1", {16, 8, -1, -1}},          {"lblStepCount", {17, 32, -1, -1}},
-      {"NotebookSteps", {0, 57, 418, 235}}, {"BottomStrip", {0, 292, 418, 53}},
-      {"BtBack", {107, 16, 65, 25}},        {"BtNext", {179, 16, 78, 25}},
-      {"BtCancel", {264, 16, 67, 25}},      {"BtFinalize", {336, 16, 73, 25}},
-      {"Label2", {16, 8, -1, -1}},          {"Label3", {17, 32, -1, -1}},
-      {"Label10", {16, 8, -1, -1}},         {"Label4", {16, 24, -1, -1}},
-      {"dxPickEditEngine", {174, 53, 185, -1}}, {"dxEditUserName", {174, 77, 185, -1}},
-      {"dxEditPassword", {174, 100, 185, -1}},  {"dxEditServer", {174, 122, 185, -1}},
-      {"dxEditDataBase", {174, 146, 185, -1}},  {"Label13", {18, 185, -1, -1}},
-      {"btEditFileName", {16, 200, 361, -1}},   {"dxButton1", {384, 200, 20, 20}},
-      {"Label15", {24, 28, -1, -1}},        {"cxelCBProject", {89, 26, 224, -1}},
-      {"Label14", {24, 64, -1, 21}},        {"dbltvCategory", {88, 64, 225, -1}},
-      {"pnlExecute", {0, 111, 418, 124}},   {"Label9", {16, 16, -1, -1}},
-      {"cbPreview", {88, 89, 225, 18}},     {"cbSkipBadRows", {88, 111, 310, 18}},
+      {"Label1", {16, 8, -1, -1}},
+      {"lblStepCount", {17, 32, -1, -1}},
+      {"NotebookSteps", {0, 57, 418, 235}},
+      {"BottomStrip", {0, 292, 418, 53}},
+      {"BtBack", {107, 16, 65, 25}},
+      {"BtNext", {179, 16, 78, 25}},
+      {"BtCancel", {264, 16, 67, 25}},
+      {"BtFinalize", {336, 16, 73, 25}},
+      {"Label2", {16, 8, -1, -1}},
+      {"Label3", {17, 32, -1, -1}},
+      {"Label10", {16, 8, -1, -1}},
+      {"Label4", {16, 24, -1, -1}},
+      {"dxPickEditEngine", {174, 53, 185, -1}},
+      {"dxEditUserName", {174, 77, 185, -1}},
+      {"dxEditPassword", {174, 100, 185, -1}},
+      {"dxEditServer", {174, 122, 185, -1}},
+      {"dxEditDataBase", {174, 146, 185, -1}},
+      {"Label13", {18, 185, -1, -1}},
+      {"btEditFileName", {16, 200, 361, -1}},
+      {"dxButton1", {384, 200, 20, 20}},
+      {"Label15", {24, 28, -1, -1}},
+      {"cxelCBProject", {89, 26, 224, -1}},
+      {"Label14", {24, 64, -1, 21}},
+      {"dbltvCategory", {88, 64, 225, -1}},
+      {"pnlExecute", {0, 111, 418, 124}},
+      {"Label9", {16, 16, -1, -1}},
+      {"cbPreview", {88, 89, 225, 18}},
+      {"cbSkipBadRows", {88, 111, 310, 18}},
       {"pnlOutcome", {0, 132, 418, 103}},
   };
   for (const Place& place : places) {
@@ -164,13 +178,13 @@ constexpr const char* FileName = "El nombre del archivo que contiene los datos p
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, PageTwoErrorTest,
-    testing::Values(
-        MissingEntryCase{"SqlDatabaseOfBlanks", "SQL", "127.0.0.1,55439", "   ", "/tmp/libro.xls", DatabaseAndServer},
-        MissingEntryCase{"SqlServerEmpty", "SQL", "", "cmdb", "/tmp/libro.xls", DatabaseAndServer},
-        MissingEntryCase{"SqlFileEmpty", "SQL", "127.0.0.1,55439", "cmdb", "", FileName},
-        MissingEntryCase{"SqlServerAndFileEmpty", "SQL", "  ", "cmdb", "", DatabaseAndServer},
-        MissingEntryCase{"OracleTnsEmpty", "ORACLE", "", "cmdb", "/tmp/libro.xls", "El TNS es requerido"},
-        MissingEntryCase{"OracleFileEmpty", "ORACLE", "cmdb", "", "  ", FileName}),
+    testing::Values(MissingEntryCase{"SqlDatabaseOfBlanks", "SQL", "127.0.0.1,55439", "   ", "/tmp/libro.xls",
+                                     DatabaseAndServer},
+                    MissingEntryCase{"SqlServerEmpty", "SQL", "", "cmdb", "/tmp/libro.xls", DatabaseAndServer},
+                    MissingEntryCase{"SqlFileEmpty", "SQL", "127.0.0.1,55439", "cmdb", "", FileName},
+                    MissingEntryCase{"SqlServerAndFileEmpty", "SQL", "  ", "cmdb", "", DatabaseAndServer},
+                    MissingEntryCase{"OracleTnsEmpty", "ORACLE", "", "cmdb", "/tmp/libro.xls", "El TNS es requerido"},
+                    MissingEntryCase{"OracleFileEmpty", "ORACLE", "cmdb", "", "  ", FileName}),
     [](const testing::TestParamInfo<MissingEntryCase>& test) { return std::string(test.param.what); });
 
 TEST(WindowErrorBoxTest, MissingEntryOpensTheErrorBox) {
@@ -260,8 +274,8 @@ TEST_F(WindowTest, TheOutcomeOfARunIsShownWithItsLog) {
   EXPECT_TRUE(figures.contains(QString::fromUtf8(
       "<b>34</b> filas leídas: <b>31</b> guardadas, <b>3</b> ya existían, <b>0</b> rechazadas por la base de datos.")))
       << figures.toStdString();
-  EXPECT_TRUE(figures.contains(QString::fromUtf8(
-      "No encontrados: <b>2</b> proveedores, <b>1</b> usuario, <b>2</b> centros de costos.")))
+  EXPECT_TRUE(figures.contains(
+      QString::fromUtf8("No encontrados: <b>2</b> proveedores, <b>1</b> usuario, <b>2</b> centros de costos.")))
       << figures.toStdString();
   EXPECT_EQ(Text("lblOutcomeLog"), "Registro: /var/log/quorvix/Quorvix.log");
   // Where the earlier runs' logs are.
@@ -291,7 +305,8 @@ TEST_F(WindowTest, TheOutcomeOfARunIsShownWithItsLog) {
   EXPECT_TRUE(added->text().contains(QString::fromUtf8("Marcas: Acmé (registro 5)")) ||
               added->toolTip().contains(QString::fromUtf8("Marcas: Acmé (registro 5)")))
       << added->text().toStdString();
-  EXPECT_TRUE(added->toolTip().contains(QString::fromUtf8("Campos adicionales: Color\nEstados: En préstamo (registro 3)")))
+  EXPECT_TRUE(
+      added->toolTip().contains(QString::fromUtf8("Campos adicionales: Color\nEstados: En préstamo (registro 3)")))
       << added->toolTip().toStdString();
   Screenshot("4-FinalStep-observations");
 
@@ -315,8 +330,9 @@ TEST_F(WindowTest, ALogNoViewerOpensIsNamedInABox) {
   Click("btOpenLog");
   EXPECT_EQ(dialogs.opened.size(), 2u);
   ASSERT_EQ(dialogs.errors.size(), 1u);
-  EXPECT_EQ(dialogs.errors[0], "No se pudo abrir el registro con un visor del escritorio. Ábralo desde su carpeta; "
-                               "el registro es:\n/var/log/quorvix/Quorvix.log");
+  EXPECT_EQ(dialogs.errors[0],
+            "No se pudo abrir el registro con un visor del escritorio. Ábralo desde su carpeta; "
+            "el registro es:\n/var/log/quorvix/Quorvix.log");
 }
 
 // The closing question opens where it leaves the run's figures on page three readable.
@@ -352,8 +368,7 @@ TEST(WindowQuestionTest, TheClosingQuestionLeavesTheFiguresInView) {
   EXPECT_FALSE(window.AskYesNo("Proceso finalizado. Desea cargar otro archivo?"));
   ASSERT_FALSE(box.isEmpty());
   EXPECT_FALSE(box.intersects(figures)) << "box " << box.x() << "," << box.y() << " " << box.width() << "x"
-                                        << box.height() << "; figures " << figures.y() << " to "
-                                        << figures.bottom();
+                                        << box.height() << "; figures " << figures.y() << " to " << figures.bottom();
   const QDir screenshots(QStringLiteral(QUORVIX_SCREENSHOT_DIR));
   screenshots.mkpath(QStringLiteral("."));
   EXPECT_TRUE(picture.save(screenshots.filePath(QStringLiteral("3-ThirdStep-closing-question.png"))));

@@ -21,12 +21,18 @@ CallResult Definitions(OdbcCaller& cmdb, int project, const std::string& table, 
 
 // The parameters the field catalogue sends to insert a definition made from a column.
 Inputs NewDefinition(const std::string& name, int type, int order, const Inputs& extra = {}) {
-  Inputs inputs = {{"i_operation", "I"},        {"i_option", "A"},
-                   {"i_name", name},             {"i_caption", name},
-                   {"i_type", std::to_string(type)}, {"i_table", "CI_CONFIGURATION_ITEM"},
-                   {"i_mandatory", "0"},         {"i_visible", "1"},
-                   {"i_reg_history", "0"},       {"i_project_id", "1"},
-                   {"i_order", std::to_string(order)}, {"i_cmdb_category", "12"}};
+  Inputs inputs = {{"i_operation", "I"},
+                   {"i_option", "A"},
+                   {"i_name", name},
+                   {"i_caption", name},
+                   {"i_type", std::to_string(type)},
+                   {"i_table", "CI_CONFIGURATION_ITEM"},
+                   {"i_mandatory", "0"},
+                   {"i_visible", "1"},
+                   {"i_reg_history", "0"},
+                   {"i_project_id", "1"},
+                   {"i_order", std::to_string(order)},
+                   {"i_cmdb_category", "12"}};
   inputs.insert(inputs.end(), extra.begin(), extra.end());
   return inputs;
 }
@@ -40,10 +46,9 @@ CallResult SaveValue(OdbcCaller& cmdb, int field, const std::string& value, int 
 }
 
 CallResult AddOption(OdbcCaller& cmdb, int field, const std::string& value) {
-  return cmdb.Call("PRC_KRX_ADDITIONAL_FIELDS", {{"i_operation", "I"},
-                                                 {"i_option", "C"},
-                                                 {"i_field_id", std::to_string(field)},
-                                                 {"i_value", value}});
+  return cmdb.Call(
+      "PRC_KRX_ADDITIONAL_FIELDS",
+      {{"i_operation", "I"}, {"i_option", "C"}, {"i_field_id", std::to_string(field)}, {"i_value", value}});
 }
 
 TEST(AdditionalFields, OptionDListsTheDefinitionsOfProjectTableAndCategory) {
@@ -55,13 +60,12 @@ TEST(AdditionalFields, OptionDListsTheDefinitionsOfProjectTableAndCategory) {
     int category;
     std::vector<std::string> names;
   };
-  const std::vector<Case> cases = {
-      {1, "CI_CONFIGURATION_ITEM", 12, {"Sistema operativo", "Memoria RAM"}},
-      {1, "ci_configuration_item", 12, {"Sistema operativo", "Memoria RAM"}},
-      {1, "CI_CONFIGURATION_ITEM", 13, {"Fin de garantía"}},
-      {1, "CI_CONFIGURATION_ITEM", 11, {}},
-      {2, "CI_CONFIGURATION_ITEM", 12, {}},
-      {1, "OTHER_TABLE", 12, {}}};
+  const std::vector<Case> cases = {{1, "CI_CONFIGURATION_ITEM", 12, {"Sistema operativo", "Memoria RAM"}},
+                                   {1, "ci_configuration_item", 12, {"Sistema operativo", "Memoria RAM"}},
+                                   {1, "CI_CONFIGURATION_ITEM", 13, {"Fin de garantía"}},
+                                   {1, "CI_CONFIGURATION_ITEM", 11, {}},
+                                   {2, "CI_CONFIGURATION_ITEM", 12, {}},
+                                   {1, "OTHER_TABLE", 12, {}}};
   for (const auto& c : cases) {
     auto result = Definitions(cmdb, c.project, c.table, c.category);
     EXPECT_EQ(result.Code(), 0);
@@ -81,8 +85,7 @@ TEST(AdditionalFields, InsertAddsADefinitionOncePerName) {
   EXPECT_TRUE(created.cursorOpened);
   EXPECT_GE(created.OutInt("i_field_id"), 1000);
   auto list = Definitions(cmdb, 1, "CI_CONFIGURATION_ITEM", 12);
-  EXPECT_EQ(list.ColumnValues("fl_str_name"),
-            (std::vector<std::string>{"Sistema operativo", "Memoria RAM", "Disco"}));
+  EXPECT_EQ(list.ColumnValues("fl_str_name"), (std::vector<std::string>{"Sistema operativo", "Memoria RAM", "Disco"}));
   EXPECT_EQ(list.Cell(2, "fl_int_type"), "1");
 
   struct Case {
@@ -105,10 +108,9 @@ TEST(AdditionalFields, InsertAddsADefinitionOncePerName) {
     EXPECT_TRUE(result.cursorOpened) << c.what;
   }
   // Type 0 (an unknown type text), a mask, and the same name in another category.
-  EXPECT_EQ(cmdb.Call("PRC_KRX_ADDITIONAL_FIELDS",
-                      NewDefinition("Color", 0, 4, {{"i_mask", "  "}})).Code(), 0);
-  EXPECT_EQ(cmdb.Call("PRC_KRX_ADDITIONAL_FIELDS",
-                      NewDefinition("Disco", 1, 1, {{"i_cmdb_category", "13"}})).Code(), 0);
+  EXPECT_EQ(cmdb.Call("PRC_KRX_ADDITIONAL_FIELDS", NewDefinition("Color", 0, 4, {{"i_mask", "  "}})).Code(), 0);
+  EXPECT_EQ(cmdb.Call("PRC_KRX_ADDITIONAL_FIELDS", NewDefinition("Disco", 1, 1, {{"i_cmdb_category", "13"}})).Code(),
+            0);
   EXPECT_EQ(db.Scalar("SELECT count(*) FROM krx_additional_field"), "6");
 }
 
@@ -118,11 +120,10 @@ TEST(AdditionalFields, OptionsOfAListFieldAreKeptOnce) {
   EXPECT_EQ(AddOption(cmdb, 1, "Debian 12").Code(), 0);
   EXPECT_EQ(AddOption(cmdb, 1, "Debian 12").Code(), 1);
   EXPECT_EQ(AddOption(cmdb, 1, "Windows 11").Code(), 1);
-  EXPECT_EQ(AddOption(cmdb, 2, "16").Code(), 2);   // not a list field
+  EXPECT_EQ(AddOption(cmdb, 2, "16").Code(), 2);  // not a list field
   EXPECT_EQ(AddOption(cmdb, 99, "x").Code(), 3);
   EXPECT_EQ(AddOption(cmdb, 1, "").Code(), 2);
-  auto options = cmdb.Call("PRC_KRX_ADDITIONAL_FIELDS",
-                           {{"i_operation", "S"}, {"i_option", "C"}, {"i_field_id", "1"}});
+  auto options = cmdb.Call("PRC_KRX_ADDITIONAL_FIELDS", {{"i_operation", "S"}, {"i_option", "C"}, {"i_field_id", "1"}});
   EXPECT_EQ(options.ColumnValues("fl_str_value"),
             (std::vector<std::string>{"Windows 11", "Ubuntu 22.04", "Debian 12"}));
 }
@@ -153,12 +154,10 @@ TEST(AdditionalFields, OptionBStoresOneValuePerFieldAndItem) {
     EXPECT_EQ(result.Code(), c.code) << c.what << ": " << result.Message();
     EXPECT_TRUE(result.cursorOpened) << c.what;
   }
-  auto values = cmdb.Call("PRC_KRX_ADDITIONAL_FIELDS",
-                          {{"i_operation", "S"}, {"i_option", "B"}, {"i_item_id", "2"}});
+  auto values = cmdb.Call("PRC_KRX_ADDITIONAL_FIELDS", {{"i_operation", "S"}, {"i_option", "B"}, {"i_item_id", "2"}});
   EXPECT_EQ(values.ColumnValues("fl_str_name"),
             (std::vector<std::string>{"Sistema operativo", "Fin de garantía", "Memoria RAM"}));
-  EXPECT_EQ(values.ColumnValues("fl_str_value"),
-            (std::vector<std::string>{"Ubuntu 22.04", "31/12/2030", "64"}));
+  EXPECT_EQ(values.ColumnValues("fl_str_value"), (std::vector<std::string>{"Ubuntu 22.04", "31/12/2030", "64"}));
 }
 
 TEST(AdditionalFields, UpdateAndDeleteADefinition) {
@@ -172,9 +171,8 @@ TEST(AdditionalFields, UpdateAndDeleteADefinition) {
   EXPECT_EQ(cmdb.Call("PRC_KRX_ADDITIONAL_FIELDS", clash).Code(), 1);
 
   auto remove = [&](int id) {
-    return cmdb.Call("PRC_KRX_ADDITIONAL_FIELDS", {{"i_operation", "D"},
-                                                   {"i_option", "A"},
-                                                   {"i_field_id", std::to_string(id)}});
+    return cmdb.Call("PRC_KRX_ADDITIONAL_FIELDS",
+                     {{"i_operation", "D"}, {"i_option", "A"}, {"i_field_id", std::to_string(id)}});
   };
   EXPECT_EQ(remove(1).Code(), 0);
   EXPECT_EQ(db.Scalar("SELECT (SELECT count(*) FROM krx_additional_field_option WHERE fl_int_field_id = 1)"

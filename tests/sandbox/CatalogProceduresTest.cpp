@@ -20,14 +20,11 @@ CallResult FindCode(OdbcCaller& cmdb, const std::string& kind, const Value& valu
 }
 
 // The parameters the reference catalogue sends for a new code named `name`.
-CallResult SaveCode(OdbcCaller& cmdb, const std::string& operation, const std::string& kind,
-                    const Value& name, const Inputs& extra = {}) {
-  Inputs inputs = {{"I_LANGUAGE", "1"},
-                   {"I_OPERATION", operation},
-                   {"i_cata_description", kind},
-                   {"i_cata_datatype", "N"},
-                   {"i_code_additional", name},
-                   {"i_code_status", operation == "D" ? "0" : "1"},
+CallResult SaveCode(OdbcCaller& cmdb, const std::string& operation, const std::string& kind, const Value& name,
+                    const Inputs& extra = {}) {
+  Inputs inputs = {{"I_LANGUAGE", "1"},          {"I_OPERATION", operation},
+                   {"i_cata_description", kind}, {"i_cata_datatype", "N"},
+                   {"i_code_additional", name},  {"i_code_status", operation == "D" ? "0" : "1"},
                    {"i_code_description", ""}};
   inputs.insert(inputs.end(), extra.begin(), extra.end());
   return cmdb.Call("PRC_KRX_CATALOG", inputs);
@@ -41,12 +38,15 @@ TEST(Catalog, OptionBFindsACodeOfOneKindByValue) {
     std::string value;
     std::string name;  // "" when no row is expected
   };
-  const std::vector<Case> cases = {
-      {"BRAND", "1", "Dell"},          {"MEASURE_UNIT", "2", "Gigabyte"},
-      {"CITY", "1", "Bogotá"},         {"COST_CENTER", "CC-100", "Administración"},
-      {"COST_CENTER", "CC-900", ""},   {"BRAND", "99", ""},
-      {"CI_PROFILE", "2", "Crítico"},  {"NO_SUCH_KIND", "1", ""},
-      {"BRAND", "", ""}};
+  const std::vector<Case> cases = {{"BRAND", "1", "Dell"},
+                                   {"MEASURE_UNIT", "2", "Gigabyte"},
+                                   {"CITY", "1", "Bogotá"},
+                                   {"COST_CENTER", "CC-100", "Administración"},
+                                   {"COST_CENTER", "CC-900", ""},
+                                   {"BRAND", "99", ""},
+                                   {"CI_PROFILE", "2", "Crítico"},
+                                   {"NO_SUCH_KIND", "1", ""},
+                                   {"BRAND", "", ""}};
   for (const auto& c : cases) {
     auto result = FindCode(cmdb, c.kind, c.value);
     EXPECT_EQ(result.Code(), 0);
@@ -80,8 +80,7 @@ TEST(Catalog, InsertGivesANewCodeItsValue) {
   EXPECT_EQ(SaveCode(cmdb, "I", "CITY", "Asus").Code(), 0);
   auto quoted = SaveCode(cmdb, "I", "COMPANY", "O'Neil");
   ASSERT_EQ(quoted.Code(), 0);
-  EXPECT_EQ(FindCode(cmdb, "COMPANY", quoted.Out("i_code_value")).Cell(0, "code_additional"),
-            "O'Neil");
+  EXPECT_EQ(FindCode(cmdb, "COMPANY", quoted.Out("i_code_value")).Cell(0, "code_additional"), "O'Neil");
 
   auto given = SaveCode(cmdb, "I", "MODEL", "ThinkPad T14", {{"i_code_value", "77"}});
   EXPECT_EQ(given.Code(), 0);
@@ -142,18 +141,29 @@ TEST(Catalog, UpdateAndDeleteNameTheCodeByIdOrValue) {
 // The parameters the status catalogue sends to write a status.
 Inputs StatusWrite(const std::string& operation, const std::string& id, const std::string& name,
                    const std::string& foreRgb = "0.0.0", const std::string& backRgb = "255.255.255") {
-  return {{"i_operation", operation},  {"io_stat_id", id},           {"i_stat_app_cat", "5"},
-          {"i_stat_name", name},        {"i_stat_description", name}, {"i_stat_back_color", "16777215"},
-          {"i_stat_fore_color", "0"},   {"i_stat_back_color_rgb", backRgb},
-          {"i_stat_fore_color_rgb", foreRgb}, {"i_beh_time_cal", "0"}, {"i_beh_route", "0"},
-          {"i_beh_solved", "0"},        {"i_stat_project", "1"},     {"i_beh_ecab", "0"},
-          {"i_known_error", "0"},       {"i_beh_lock", "0"},         {"i_beh_provider", "0"},
-          {"i_allocate", "0"},          {"i_beh_canceled", "-1"}};
+  return {{"i_operation", operation},
+          {"io_stat_id", id},
+          {"i_stat_app_cat", "5"},
+          {"i_stat_name", name},
+          {"i_stat_description", name},
+          {"i_stat_back_color", "16777215"},
+          {"i_stat_fore_color", "0"},
+          {"i_stat_back_color_rgb", backRgb},
+          {"i_stat_fore_color_rgb", foreRgb},
+          {"i_beh_time_cal", "0"},
+          {"i_beh_route", "0"},
+          {"i_beh_solved", "0"},
+          {"i_stat_project", "1"},
+          {"i_beh_ecab", "0"},
+          {"i_known_error", "0"},
+          {"i_beh_lock", "0"},
+          {"i_beh_provider", "0"},
+          {"i_allocate", "0"},
+          {"i_beh_canceled", "-1"}};
 }
 
 CallResult ReadStatus(OdbcCaller& cmdb, int id) {
-  return cmdb.Call("PRC_KRX_STATUS",
-                   {{"I_OPERATION", "S"}, {"I_OPTION", "C"}, {"io_stat_id", std::to_string(id)}});
+  return cmdb.Call("PRC_KRX_STATUS", {{"I_OPERATION", "S"}, {"I_OPTION", "C"}, {"io_stat_id", std::to_string(id)}});
 }
 
 TEST(Status, OptionCReadsAStatusWithItsBehaviour) {
@@ -162,13 +172,21 @@ TEST(Status, OptionCReadsAStatusWithItsBehaviour) {
   auto status = ReadStatus(cmdb, 3);
   ASSERT_EQ(status.Code(), 0);
   ASSERT_EQ(status.rows.size(), 1u);
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"stat_id", "3"},        {"stat_app_category", "5"},
-      {"stat_name", "Dado de baja"}, {"stat_description", "Fuera de servicio"},
-      {"stat_foreground_color_rgb", "255.255.255"}, {"stat_background_color_rgb", "255.0.0"},
-      {"time_cal", "0"},       {"route", "0"},           {"solved", "0"},
-      {"stage", "2"},          {"stbe_ecab", "0"},       {"stbe_known_error", "0"},
-      {"stbe_lock", "0"},      {"canceled", "1"},        {"provider", "0"}};
+  const std::vector<std::pair<std::string, std::string>> expected = {{"stat_id", "3"},
+                                                                     {"stat_app_category", "5"},
+                                                                     {"stat_name", "Dado de baja"},
+                                                                     {"stat_description", "Fuera de servicio"},
+                                                                     {"stat_foreground_color_rgb", "255.255.255"},
+                                                                     {"stat_background_color_rgb", "255.0.0"},
+                                                                     {"time_cal", "0"},
+                                                                     {"route", "0"},
+                                                                     {"solved", "0"},
+                                                                     {"stage", "2"},
+                                                                     {"stbe_ecab", "0"},
+                                                                     {"stbe_known_error", "0"},
+                                                                     {"stbe_lock", "0"},
+                                                                     {"canceled", "1"},
+                                                                     {"provider", "0"}};
   for (const auto& [column, value] : expected) EXPECT_EQ(status.Cell(0, column), value) << column;
 
   auto none = ReadStatus(cmdb, 999);
@@ -191,8 +209,7 @@ TEST(Status, InsertReturnsTheNewIdAndUpdateChangesIt) {
   EXPECT_EQ(read.Cell(0, "stat_background_color_rgb"), "255.255.255");
   EXPECT_EQ(read.Cell(0, "stage"), "0");  // not sent
   EXPECT_EQ(read.Cell(0, "canceled"), "-1");
-  EXPECT_EQ(cmdb.Call("PRC_KRX_STATUS", StatusWrite("I", "0", "Prestado")).OutInt("io_stat_id"),
-            id + 1);
+  EXPECT_EQ(cmdb.Call("PRC_KRX_STATUS", StatusWrite("I", "0", "Prestado")).OutInt("io_stat_id"), id + 1);
 
   auto staged = StatusWrite("U", std::to_string(id), "Prestado largo", "1.2.3");
   staged.emplace_back("i_beh_stage", "3");
@@ -262,10 +279,9 @@ TEST(StatusByCategory, WritesLinkAndUnlink) {
   FreshDatabase db;
   OdbcCaller cmdb(db);
   auto write = [&](const std::string& operation, const Value& status, const Value& category) {
-    return cmdb.Call("PRC_CI_STATUSBYCATEGORY", {{"I_LANGUAGE", "1"},
-                                                 {"I_OPERATION", operation},
-                                                 {"i_status_id", status},
-                                                 {"i_category_id", category}});
+    return cmdb.Call(
+        "PRC_CI_STATUSBYCATEGORY",
+        {{"I_LANGUAGE", "1"}, {"I_OPERATION", operation}, {"i_status_id", status}, {"i_category_id", category}});
   };
   struct Case {
     const char* what;
@@ -286,26 +302,23 @@ TEST(StatusByCategory, WritesLinkAndUnlink) {
     EXPECT_EQ(c.result.Code(), c.code) << c.what << ": " << c.result.Message();
     EXPECT_TRUE(c.result.cursorOpened) << c.what;
   }
-  EXPECT_EQ(StatusesOf(cmdb, 11, "1").ColumnValues("stat_id"),
-            (std::vector<std::string>{"1", "3"}));
+  EXPECT_EQ(StatusesOf(cmdb, 11, "1").ColumnValues("stat_id"), (std::vector<std::string>{"1", "3"}));
 }
 
 TEST(Provider, OptionBReadsAVendorWithEveryColumn) {
   FreshDatabase db;
   OdbcCaller cmdb(db);
   auto read = [&](int id) {
-    return cmdb.Call("PRC_KRX_PROVIDER", {{"I_LANGUAGE", "1"},
-                                          {"I_OPERATION", "S"},
-                                          {"I_OPTION", "B"},
-                                          {"i_provider_id", std::to_string(id)}});
+    return cmdb.Call(
+        "PRC_KRX_PROVIDER",
+        {{"I_LANGUAGE", "1"}, {"I_OPERATION", "S"}, {"I_OPTION", "B"}, {"i_provider_id", std::to_string(id)}});
   };
   auto dell = read(1);
   ASSERT_EQ(dell.Code(), 0);
   ASSERT_EQ(dell.rows.size(), 1u);
-  for (const char* column : {"VENDORID", "COMPANY", "CONTACT", "ADDRESS1", "ADDRESS2", "ADDRESS3",
-                             "PHONE1", "PHONE2", "PHONE3", "EXT", "FAX", "MOBIL", "DESCRIPTION",
-                             "EMAIL", "WEBSITE", "LOCATION", "NIT", "CITYID", "COUNTRYID",
-                             "VENDOR_STATUS"}) {
+  for (const char* column : {"VENDORID", "COMPANY",  "CONTACT", "ADDRESS1", "ADDRESS2",  "ADDRESS3",     "PHONE1",
+                             "PHONE2",   "PHONE3",   "EXT",     "FAX",      "MOBIL",     "DESCRIPTION",  "EMAIL",
+                             "WEBSITE",  "LOCATION", "NIT",     "CITYID",   "COUNTRYID", "VENDOR_STATUS"}) {
     EXPECT_NO_THROW(dell.Cell(0, column)) << column;
   }
   EXPECT_EQ(dell.Cell(0, "COMPANY"), "Dell Colombia");
@@ -318,35 +331,55 @@ TEST(Users, OptionCReadsAUserWithProfileBossAndCodes) {
   FreshDatabase db;
   OdbcCaller cmdb(db);
   auto read = [&](int id) {
-    return cmdb.Call("PRC_USERS", {{"i_operation", "S"},
-                                   {"i_option", "C"},
-                                   {"i_codusuario", std::to_string(id)},
-                                   {"i_language", "1"}});
+    return cmdb.Call(
+        "PRC_USERS",
+        {{"i_operation", "S"}, {"i_option", "C"}, {"i_codusuario", std::to_string(id)}, {"i_language", "1"}});
   };
   auto carlos = read(3);
   ASSERT_EQ(carlos.Code(), 0);
   ASSERT_EQ(carlos.rows.size(), 1u);
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"CodUsuario", "3"},        {"UName", "Carlos Gómez"},    {"UserName", "cgomez"},
-      {"CodPerfil", "3"},         {"DES_PERFIL", "Técnico"},    {"FecExpiracion", "2028-06-30 00:00:00"},
-      {"EMail", "cgomez@korvane.example"}, {"CodJefeInm", "2"}, {"DES_JEFEINMEDATO", "Ana Pérez"},
-      {"UsuaComments", "Soporte en sitio"}, {"ULA", "0"},      {"Nivel", "3"},
-      {"USER_ACTIVE", "1"},       {"USER_BIRTHDATE", "1990-09-01 00:00:00"},
-      {"USER_LANGUAGE", "Esp"},   {"PROFILEID", "3"},          {"identity_type", "CE"},
-      {"ROL1", "3"},              {"ROL2", "1"},
-      {"CodDepto", "1"},          {"DES_DEPARTAMENTO", "Sistemas"},
-      {"NUMBERDEPID", "1"},       {"DES_NUMBERDEP", "Oficina 101"},
-      {"COUNTRYID", "1"},         {"DES_COUNTRY", "Colombia"},
-      {"CITYID", "2"},            {"DES_CITY", "Medellín"},
-      {"SITEID", "2"},            {"DES_SITE", "Bodega"},
-      {"BUILDINGID", "1"},        {"DES_BUILDING", "Torre A"},
-      {"FLOORID", "1"},           {"DES_FLOOR", "Piso 1"},
-      {"COMPANYID", "2"},         {"DES_COMPANY", "Filial Andina"},
-      {"Cha_id", "3"},            {"DES_CARGO", "Técnico de soporte"},
-      {"USS_ID", "1"},            {"DES_USER_STATUS", "Activo"}};
+  const std::vector<std::pair<std::string, std::string>> expected = {{"CodUsuario", "3"},
+                                                                     {"UName", "Carlos Gómez"},
+                                                                     {"UserName", "cgomez"},
+                                                                     {"CodPerfil", "3"},
+                                                                     {"DES_PERFIL", "Técnico"},
+                                                                     {"FecExpiracion", "2028-06-30 00:00:00"},
+                                                                     {"EMail", "cgomez@korvane.example"},
+                                                                     {"CodJefeInm", "2"},
+                                                                     {"DES_JEFEINMEDATO", "Ana Pérez"},
+                                                                     {"UsuaComments", "Soporte en sitio"},
+                                                                     {"ULA", "0"},
+                                                                     {"Nivel", "3"},
+                                                                     {"USER_ACTIVE", "1"},
+                                                                     {"USER_BIRTHDATE", "1990-09-01 00:00:00"},
+                                                                     {"USER_LANGUAGE", "Esp"},
+                                                                     {"PROFILEID", "3"},
+                                                                     {"identity_type", "CE"},
+                                                                     {"ROL1", "3"},
+                                                                     {"ROL2", "1"},
+                                                                     {"CodDepto", "1"},
+                                                                     {"DES_DEPARTAMENTO", "Sistemas"},
+                                                                     {"NUMBERDEPID", "1"},
+                                                                     {"DES_NUMBERDEP", "Oficina 101"},
+                                                                     {"COUNTRYID", "1"},
+                                                                     {"DES_COUNTRY", "Colombia"},
+                                                                     {"CITYID", "2"},
+                                                                     {"DES_CITY", "Medellín"},
+                                                                     {"SITEID", "2"},
+                                                                     {"DES_SITE", "Bodega"},
+                                                                     {"BUILDINGID", "1"},
+                                                                     {"DES_BUILDING", "Torre A"},
+                                                                     {"FLOORID", "1"},
+                                                                     {"DES_FLOOR", "Piso 1"},
+                                                                     {"COMPANYID", "2"},
+                                                                     {"DES_COMPANY", "Filial Andina"},
+                                                                     {"Cha_id", "3"},
+                                                                     {"DES_CARGO", "Técnico de soporte"},
+                                                                     {"USS_ID", "1"},
+                                                                     {"DES_USER_STATUS", "Activo"}};
   for (const auto& [column, value] : expected) EXPECT_EQ(carlos.Cell(0, column), value) << column;
-  for (const char* column : {"Address1", "Address2", "Address3", "Phone1", "Phone2", "Phone3", "Ext",
-                             "Fax", "Mobil", "USER_IMAGE"}) {
+  for (const char* column :
+       {"Address1", "Address2", "Address3", "Phone1", "Phone2", "Phone3", "Ext", "Fax", "Mobil", "USER_IMAGE"}) {
     EXPECT_NO_THROW(carlos.Cell(0, column)) << column;
   }
 

@@ -20,10 +20,8 @@ namespace {
 // int, text, real or date. o_err_cod, o_err_msg and o_cursor are checked apart.
 const std::map<std::string, std::string> kProgramParameters = {
     {"PRC_ZENT_PROJECT", "i_language:int i_operation:text i_option:text"},
-    {"PRC_CATEGORY_ITEM",
-     "i_language:int i_operation:text i_option:text i_projectid:int i_category_id:int"},
-    {"PRC_KRX_VENDOR",
-     "i_language:int i_operation:text i_option:text i_vendor_type:int i_project_id:int"},
+    {"PRC_CATEGORY_ITEM", "i_language:int i_operation:text i_option:text i_projectid:int i_category_id:int"},
+    {"PRC_KRX_VENDOR", "i_language:int i_operation:text i_option:text i_vendor_type:int i_project_id:int"},
     {"PRC_KRX_CATALOG",
      "i_language:int i_operation:text i_option:text i_cata_description:text "
      "i_cata_datatype:text io:i_code_value:text i_code_id:int i_code_additional:text "
@@ -62,10 +60,9 @@ const std::map<std::string, std::string> kProgramParameters = {
 };
 
 // Procedures whose answer has rows for some operation.
-const std::set<std::string> kWithCursor = {
-    "PRC_ZENT_PROJECT", "PRC_CATEGORY_ITEM", "PRC_KRX_VENDOR",  "PRC_KRX_CATALOG",
-    "PRC_KRX_STATUS",   "PRC_CI_STATUSBYCATEGORY", "PRC_KRX_PROVIDER", "PRC_USERS",
-    "PRC_KRX_ADDITIONAL_FIELDS"};
+const std::set<std::string> kWithCursor = {"PRC_ZENT_PROJECT", "PRC_CATEGORY_ITEM", "PRC_KRX_VENDOR",
+                                           "PRC_KRX_CATALOG",  "PRC_KRX_STATUS",    "PRC_CI_STATUSBYCATEGORY",
+                                           "PRC_KRX_PROVIDER", "PRC_USERS",         "PRC_KRX_ADDITIONAL_FIELDS"};
 
 // The kind of a type by the name the driver gives it.
 std::string Kind(const std::string& type) {
@@ -172,8 +169,7 @@ TEST(Convention, ReadsAndWritesWorkThroughTheOdbcDriver) {
   FreshDatabase db;
   OdbcCaller odbc(db);
 
-  auto projects = odbc.Call("PRC_ZENT_PROJECT",
-                            {{"i_operation", "S"}, {"i_option", "A"}, {"i_language", "1"}});
+  auto projects = odbc.Call("PRC_ZENT_PROJECT", {{"i_operation", "S"}, {"i_option", "A"}, {"i_language", "1"}});
   EXPECT_EQ(projects.outputs.at("o_err_cod"), "0");
   EXPECT_EQ(projects.resultSets, 1);
   ASSERT_FALSE(projects.columns.empty());
@@ -212,12 +208,10 @@ TEST(Convention, ReadsAndWritesWorkThroughTheOdbcDriver) {
   EXPECT_EQ(db.Query("SELECT fl_dbl_price, fl_dt_checkin, fl_int_methoddepreciation, fl_txt_address "
                      "FROM ci_configuration_item JOIN ci_profile_item USING (fl_int_ci_id) "
                      "WHERE fl_int_ci_id = 1000"),
-            (std::vector<std::vector<std::string>>{
-                {"1500.75", "2024-02-29 13:45:00", "6", "Calle ñ"}}));
+            (std::vector<std::vector<std::string>>{{"1500.75", "2024-02-29 13:45:00", "6", "Calle ñ"}}));
 
   auto taken = odbc.Call("PRC_CONFIGURATION_ITEM",
-                         {{"I_OPERATION", "S"}, {"I_OPTION", "AF"}, {"I_CI_ID", "-1"},
-                          {"i_name", "pc-odbc"}});
+                         {{"I_OPERATION", "S"}, {"I_OPTION", "AF"}, {"I_CI_ID", "-1"}, {"i_name", "pc-odbc"}});
   EXPECT_EQ(taken.outputs.at("o_err_cod"), "1");
 }
 

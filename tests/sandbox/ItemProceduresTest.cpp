@@ -14,25 +14,38 @@ using Inputs = std::vector<std::pair<std::string, Value>>;
 
 // The parameters the item store sends for a new item, plus the given ones.
 Inputs NewItem(const std::string& name, const Inputs& extra = {}) {
-  Inputs inputs = {{"I_LANGUAGE", "1"},       {"I_OPERATION", "I"},     {"i_option", "A"},
-                   {"i_ci_id", "0"},          {"i_barcode", ""},        {"i_rf_id", ""},
-                   {"i_name", name},          {"i_serial", ""},         {"i_assettag", ""},
-                   {"i_price", "0"},          {"i_impact", "2"},        {"i_description", ""},
-                   {"i_measuresize", ""},     {"i_grouping_id", "-1"},  {"i_licensenumber", ""},
-                   {"i_useful", "0"},         {"i_methoddepreciation", "1"},
-                   {"i_residualvalue", "0"},  {"i_image", ""},          {"i_user_id_creation", "1"},
-                   {"i_user_id_modifier", "0"}, {"i_projectid", "1"},   {"i_pc_id", "0"},
-                   {"i_urlmap", ""},          {"i_address", ""}};
+  Inputs inputs = {{"I_LANGUAGE", "1"},
+                   {"I_OPERATION", "I"},
+                   {"i_option", "A"},
+                   {"i_ci_id", "0"},
+                   {"i_barcode", ""},
+                   {"i_rf_id", ""},
+                   {"i_name", name},
+                   {"i_serial", ""},
+                   {"i_assettag", ""},
+                   {"i_price", "0"},
+                   {"i_impact", "2"},
+                   {"i_description", ""},
+                   {"i_measuresize", ""},
+                   {"i_grouping_id", "-1"},
+                   {"i_licensenumber", ""},
+                   {"i_useful", "0"},
+                   {"i_methoddepreciation", "1"},
+                   {"i_residualvalue", "0"},
+                   {"i_image", ""},
+                   {"i_user_id_creation", "1"},
+                   {"i_user_id_modifier", "0"},
+                   {"i_projectid", "1"},
+                   {"i_pc_id", "0"},
+                   {"i_urlmap", ""},
+                   {"i_address", ""}};
   inputs.insert(inputs.end(), extra.begin(), extra.end());
   return inputs;
 }
 
-CallResult CheckName(OdbcCaller& cmdb, const std::string& option, int id,
-                     const std::string& name) {
-  return cmdb.Call("PRC_CONFIGURATION_ITEM", {{"I_OPERATION", "S"},
-                                              {"I_OPTION", option},
-                                              {"I_CI_ID", std::to_string(id)},
-                                              {"i_name", name}});
+CallResult CheckName(OdbcCaller& cmdb, const std::string& option, int id, const std::string& name) {
+  return cmdb.Call("PRC_CONFIGURATION_ITEM",
+                   {{"I_OPERATION", "S"}, {"I_OPTION", option}, {"I_CI_ID", std::to_string(id)}, {"i_name", name}});
 }
 
 TEST(ConfigurationItem, NameCheckAnswersOneWhenTheNameIsTaken) {
@@ -45,32 +58,38 @@ TEST(ConfigurationItem, NameCheckAnswersOneWhenTheNameIsTaken) {
     int code;
   };
   const std::vector<Case> cases = {
-      {"AF", -1, "LAPTOP-001", 1},  {"AF", -1, "laptop-001", 1}, {"AF", -1, "LAPTOP-999", 0},
-      {"AF", 1, "LAPTOP-001", 1},   {"AG", 1, "LAPTOP-001", 0},  {"AG", 2, "LAPTOP-001", 1},
-      {"AG", -1, "SRV-001", 1},     {"AF", -1, "", 0},           {"af", -1, "SRV-001", 1}};
+      {"AF", -1, "LAPTOP-001", 1}, {"AF", -1, "laptop-001", 1}, {"AF", -1, "LAPTOP-999", 0},
+      {"AF", 1, "LAPTOP-001", 1},  {"AG", 1, "LAPTOP-001", 0},  {"AG", 2, "LAPTOP-001", 1},
+      {"AG", -1, "SRV-001", 1},    {"AF", -1, "", 0},           {"af", -1, "SRV-001", 1}};
   for (const auto& c : cases) {
-    EXPECT_EQ(CheckName(cmdb, c.option, c.id, c.name).Code(), c.code)
-        << c.option << " " << c.id << " " << c.name;
+    EXPECT_EQ(CheckName(cmdb, c.option, c.id, c.name).Code(), c.code) << c.option << " " << c.id << " " << c.name;
   }
 }
 
 TEST(ConfigurationItem, InsertStoresItemWithProfileAndReturnsNewIds) {
   FreshDatabase db;
   OdbcCaller cmdb(db);
-  auto first = cmdb.Call(
-      "PRC_CONFIGURATION_ITEM",
-      NewItem("PC-100", {{"i_barcode", "770100"},        {"i_actual_status", "1"},
-                         {"i_programmed_status", "2"},   {"i_model", "1"},
-                         {"i_price", "1234.5"},          {"i_category_id", "12"},
-                         {"i_brand_id", "1"},            {"i_manufacturer_id", "1"},
-                         {"i_retailer_id", "4"},         {"i_measureunit", "2"},
-                         {"i_measuresize", "512"},       {"i_incharge_id", "2"},
-                         {"i_reponsability", "2024-03-01 08:30:00"},
-                         {"i_checkin", "2024-02-01 00:00:00"},
-                         {"i_methoddepreciation", "6"},  {"i_residualvalue", "100.25"},
-                         {"i_costcenter_id", "CC-200"},  {"i_department_id", "1"},
-                         {"i_city_id", "2"},             {"i_company_id", "1"},
-                         {"i_address", "Calle 1 # 2-3"}}));
+  auto first = cmdb.Call("PRC_CONFIGURATION_ITEM", NewItem("PC-100", {{"i_barcode", "770100"},
+                                                                      {"i_actual_status", "1"},
+                                                                      {"i_programmed_status", "2"},
+                                                                      {"i_model", "1"},
+                                                                      {"i_price", "1234.5"},
+                                                                      {"i_category_id", "12"},
+                                                                      {"i_brand_id", "1"},
+                                                                      {"i_manufacturer_id", "1"},
+                                                                      {"i_retailer_id", "4"},
+                                                                      {"i_measureunit", "2"},
+                                                                      {"i_measuresize", "512"},
+                                                                      {"i_incharge_id", "2"},
+                                                                      {"i_reponsability", "2024-03-01 08:30:00"},
+                                                                      {"i_checkin", "2024-02-01 00:00:00"},
+                                                                      {"i_methoddepreciation", "6"},
+                                                                      {"i_residualvalue", "100.25"},
+                                                                      {"i_costcenter_id", "CC-200"},
+                                                                      {"i_department_id", "1"},
+                                                                      {"i_city_id", "2"},
+                                                                      {"i_company_id", "1"},
+                                                                      {"i_address", "Calle 1 # 2-3"}}));
   ASSERT_EQ(first.Code(), 0) << first.Message();
   EXPECT_FALSE(first.hasCursor);
   const int ci = first.OutInt("i_ci_id");
@@ -86,14 +105,13 @@ TEST(ConfigurationItem, InsertStoresItemWithProfileAndReturnsNewIds) {
       "fl_int_project_id, fl_int_user_id_creation FROM ci_configuration_item WHERE fl_int_ci_id = " +
       std::to_string(ci));
   ASSERT_EQ(item.size(), 1u);
-  EXPECT_EQ(item[0], (std::vector<std::string>{"PC-100", "1", "2", "1234.5", "2", "12", "1", "1",
-                                               "2", "-1", "2024-03-01 08:30:00", "", "6",
-                                               "100.25", "CC-200", "1", "1"}));
+  EXPECT_EQ(item[0], (std::vector<std::string>{"PC-100", "1", "2", "1234.5", "2", "12", "1", "1", "2", "-1",
+                                               "2024-03-01 08:30:00", "", "6", "100.25", "CC-200", "1", "1"}));
   EXPECT_EQ(db.Query("SELECT fl_int_ci_id, fl_str_department_id, fl_str_city_id, "
                      "fl_str_company_id, fl_str_floor_id, fl_txt_address FROM ci_profile_item "
-                     "WHERE fl_int_profile_id = " + std::to_string(profile)),
-            (std::vector<std::vector<std::string>>{
-                {std::to_string(ci), "1", "2", "1", "", "Calle 1 # 2-3"}}));
+                     "WHERE fl_int_profile_id = " +
+                     std::to_string(profile)),
+            (std::vector<std::vector<std::string>>{{std::to_string(ci), "1", "2", "1", "", "Calle 1 # 2-3"}}));
 
   auto second = cmdb.Call("PRC_CONFIGURATION_ITEM", NewItem("PC-101"));
   ASSERT_EQ(second.Code(), 0) << second.Message();
@@ -121,8 +139,9 @@ TEST(ConfigurationItem, RefusedInsertStoresNothingAndKeepsTheIdsSent) {
       {"unknown project", NewItem("PC-6", {{"i_projectid", "99"}}), 4},
       {"unknown user", NewItem("PC-7", {{"i_incharge_id", "99"}}), 4},
   };
-  const auto before = db.Scalar("SELECT count(*) || '/' || (SELECT count(*) FROM ci_profile_item) "
-                                "FROM ci_configuration_item");
+  const auto before = db.Scalar(
+      "SELECT count(*) || '/' || (SELECT count(*) FROM ci_profile_item) "
+      "FROM ci_configuration_item");
   for (const auto& c : cases) {
     auto inputs = c.inputs;
     inputs.emplace_back("i_profile_id", "0");
@@ -166,8 +185,7 @@ TEST(ConfigurationItem, DeleteRemovesItemWithEverythingHangingOnIt) {
   db.Execute("INSERT INTO ci_countable_support VALUES (1, 1, 1)");
   auto remove = [&](int id) {
     return cmdb.Call("PRC_CONFIGURATION_ITEM",
-                     {{"I_LANGUAGE", "1"}, {"I_OPERATION", "D"}, {"i_option", "A"},
-                      {"i_ci_id", std::to_string(id)}});
+                     {{"I_LANGUAGE", "1"}, {"I_OPERATION", "D"}, {"i_option", "A"}, {"i_ci_id", std::to_string(id)}});
   };
   auto removed = remove(1);
   ASSERT_EQ(removed.Code(), 0) << removed.Message();
@@ -200,8 +218,7 @@ TEST(ConfigurationItem, UnknownOperationOrOptionIsRefused) {
 TEST(CountableSupport, LinksSupportDocumentsToItems) {
   FreshDatabase db;
   OdbcCaller cmdb(db);
-  auto link = [&](const std::string& operation, int support, int type, int item = 2,
-                  const Value& option = "A") {
+  auto link = [&](const std::string& operation, int support, int type, int item = 2, const Value& option = "A") {
     return cmdb.Call("PRC_COUNTABLE_SUPPORT", {{"i_operation", operation},
                                                {"i_ci_id", std::to_string(item)},
                                                {"i_countablesupport_id", std::to_string(support)},
@@ -215,16 +232,11 @@ TEST(CountableSupport, LinksSupportDocumentsToItems) {
     int code;
   };
   const std::vector<Case> cases = {
-      {"invoice", link("I", 1, 1), 0},
-      {"purchase order", link("I", 3, 2), 0},
-      {"same link again", link("I", 1, 1), 1},
-      {"type does not match", link("I", 2, 2), 2},
-      {"type unknown", link("I", 2, 5), 2},
-      {"no such support", link("I", 99, 1), 3},
-      {"no such item", link("I", 2, 1, 555), 3},
-      {"unlink", link("D", 3, 2), 0},
-      {"unlink again", link("D", 3, 2), 3},
-      {"unknown option", link("I", 2, 1, 2, "Z"), 8},
+      {"invoice", link("I", 1, 1), 0},           {"purchase order", link("I", 3, 2), 0},
+      {"same link again", link("I", 1, 1), 1},   {"type does not match", link("I", 2, 2), 2},
+      {"type unknown", link("I", 2, 5), 2},      {"no such support", link("I", 99, 1), 3},
+      {"no such item", link("I", 2, 1, 555), 3}, {"unlink", link("D", 3, 2), 0},
+      {"unlink again", link("D", 3, 2), 3},      {"unknown option", link("I", 2, 1, 2, "Z"), 8},
       {"unknown operation", link("S", 2, 1), 8},
   };
   for (const auto& c : cases) {

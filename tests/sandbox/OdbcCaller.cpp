@@ -162,19 +162,19 @@ CallResult OdbcCaller::Call(const std::string& procedure, const std::vector<std:
     sql += i ? ",?" : "?";
     const bool output = parameters[i].kind != SQL_PARAM_INPUT;
     const auto type = static_cast<SQLSMALLINT>(parameters[i].dataType != 0 ? parameters[i].dataType : SQL_VARCHAR);
-    const bool character = type == SQL_VARCHAR || type == SQL_CHAR || type == SQL_LONGVARCHAR ||
-                           type == SQL_WVARCHAR || type == SQL_WCHAR || type == SQL_WLONGVARCHAR;
+    const bool character = type == SQL_VARCHAR || type == SQL_CHAR || type == SQL_LONGVARCHAR || type == SQL_WVARCHAR ||
+                           type == SQL_WCHAR || type == SQL_WLONGVARCHAR;
     Check(SQLBindParameter(stmt.handle, static_cast<SQLUSMALLINT>(i + 1),
-                           output ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_INPUT, SQL_C_WCHAR, type,
-                           character ? 255 : 0, 0, slots[i].buffer.data(),
-                           static_cast<SQLLEN>(slots[i].buffer.size() * sizeof(SQLWCHAR)), &slots[i].indicator),
+                           output ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_INPUT, SQL_C_WCHAR, type, character ? 255 : 0, 0,
+                           slots[i].buffer.data(), static_cast<SQLLEN>(slots[i].buffer.size() * sizeof(SQLWCHAR)),
+                           &slots[i].indicator),
           SQL_HANDLE_STMT, stmt.handle, "bind " + parameters[i].name);
   }
   sql += ")";
 
   CallResult result;
-  result.hasCursor = std::any_of(parameters.begin(), parameters.end(),
-                                 [](const Parameter& p) { return p.typeName == "refcursor"; });
+  result.hasCursor =
+      std::any_of(parameters.begin(), parameters.end(), [](const Parameter& p) { return p.typeName == "refcursor"; });
   try {
     auto text = Wide(sql);
     Check(SQLExecDirectW(stmt.handle, text.data(), SQL_NTS), SQL_HANDLE_STMT, stmt.handle, procedure);

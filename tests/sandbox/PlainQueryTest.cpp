@@ -20,8 +20,7 @@ TEST(PlainQueries, LookupsFindCodesCostCentresStatusesAndUsers) {
       "SELECT CODE_VALUE FROM krx_catalog_code JOIN krx_catalog ON code_cata_id = cata_id "
       "WHERE cata_description = ? AND code_additional = ?";
   const std::string costCentre = "SELECT cost_center_id FROM COST_CENTER WHERE cost_center_id = ?";
-  const std::string status =
-      "SELECT stat_id FROM KRX_STATUS WHERE stat_app_category = 5 AND stat_name = ?";
+  const std::string status = "SELECT stat_id FROM KRX_STATUS WHERE stat_app_category = 5 AND stat_name = ?";
   const std::string user = "SELECT CODUSUARIO FROM USUARIOS WHERE UNAME = ?";
   struct Case {
     std::string sql;
@@ -51,13 +50,13 @@ TEST(PlainQueries, LookupsFindCodesCostCentresStatusesAndUsers) {
 TEST(PlainQueries, GroupProfileRowTakesItsKeyFromTheSequence) {
   FreshDatabase db;
   OdbcCaller odbc(db);
-  auto key = odbc.Call("ASC_SEQUENCE_ADM", {{"i_table", "CI_GROUP_PROFILE_ITEM"}})
-                 .outputs.at("o_nextvalue")
-                 .value_or("");
+  auto key =
+      odbc.Call("ASC_SEQUENCE_ADM", {{"i_table", "CI_GROUP_PROFILE_ITEM"}}).outputs.at("o_nextvalue").value_or("");
   // Every value travels as text, the item id too.
-  odbc.Query("INSERT INTO CI_GROUP_PROFILE_ITEM (FL_INT_ITEM_ID, FL_STR_PROFILE_ID, FL_INT_CI_ID) "
-             "VALUES (?, ?, ?)",
-             {key, "1", "1"});
+  odbc.Query(
+      "INSERT INTO CI_GROUP_PROFILE_ITEM (FL_INT_ITEM_ID, FL_STR_PROFILE_ID, FL_INT_CI_ID) "
+      "VALUES (?, ?, ?)",
+      {key, "1", "1"});
   EXPECT_EQ(db.Query("SELECT fl_int_item_id, fl_str_profile_id, fl_int_ci_id FROM "
                      "ci_group_profile_item ORDER BY fl_int_item_id"),
             (std::vector<std::vector<std::string>>{{"1", "2", "2"}, {key, "1", "1"}}));

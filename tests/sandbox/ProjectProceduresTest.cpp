@@ -16,8 +16,7 @@ using Rows = std::vector<std::vector<std::string>>;
 TEST(Projects, OptionAListsEveryProject) {
   FreshDatabase db;
   OdbcCaller cmdb(db);
-  auto result = cmdb.Call("PRC_ZENT_PROJECT",
-                          {{"i_operation", "S"}, {"i_option", "A"}, {"i_language", "1"}});
+  auto result = cmdb.Call("PRC_ZENT_PROJECT", {{"i_operation", "S"}, {"i_option", "A"}, {"i_language", "1"}});
   ASSERT_EQ(result.Code(), 0);
   ASSERT_TRUE(result.cursorOpened);
   EXPECT_EQ(result.ColumnValues("FL_STR_PROJECT_NAME"),
@@ -29,10 +28,8 @@ TEST(Projects, OptionAListsEveryProject) {
 Rows CategoryRows(const CallResult& result) {
   Rows rows;
   for (std::size_t i = 0; i < result.rows.size(); ++i) {
-    rows.push_back({result.Cell(i, "FL_INT_TYPE_ITEM_ID").value_or(""),
-                    result.Cell(i, "FL_INT_PARENT_ID").value_or(""),
-                    result.Cell(i, "FL_STR_TYPE_NAME").value_or(""),
-                    result.Cell(i, "FL_INT_IMAGE_ID").value_or("")});
+    rows.push_back({result.Cell(i, "FL_INT_TYPE_ITEM_ID").value_or(""), result.Cell(i, "FL_INT_PARENT_ID").value_or(""),
+                    result.Cell(i, "FL_STR_TYPE_NAME").value_or(""), result.Cell(i, "FL_INT_IMAGE_ID").value_or("")});
   }
   return rows;
 }
@@ -41,8 +38,7 @@ TEST(Categories, OptionAListsAProjectsTreeParentsFirst) {
   FreshDatabase db;
   OdbcCaller cmdb(db);
   auto list = [&](const Value& project) {
-    return cmdb.Call("PRC_CATEGORY_ITEM",
-                     {{"i_operation", "S"}, {"i_option", "A"}, {"i_projectid", project}});
+    return cmdb.Call("PRC_CATEGORY_ITEM", {{"i_operation", "S"}, {"i_option", "A"}, {"i_projectid", project}});
   };
   struct Case {
     int project;
@@ -76,10 +72,9 @@ TEST(Categories, OptionBReadsOneCategory) {
   FreshDatabase db;
   OdbcCaller cmdb(db);
   auto read = [&](int id) {
-    return cmdb.Call("PRC_CATEGORY_ITEM", {{"I_LANGUAGE", "1"},
-                                           {"I_OPERATION", "S"},
-                                           {"i_category_id", std::to_string(id)},
-                                           {"i_option", "B"}});
+    return cmdb.Call(
+        "PRC_CATEGORY_ITEM",
+        {{"I_LANGUAGE", "1"}, {"I_OPERATION", "S"}, {"i_category_id", std::to_string(id)}, {"i_option", "B"}});
   };
   auto found = read(12);
   ASSERT_EQ(found.Code(), 0);
@@ -98,14 +93,13 @@ TEST(Vendors, OptionFListsAProjectsVendorsOfOneType) {
     int type;
     std::vector<std::string> companies;
   };
-  const std::vector<Case> cases = {
-      {1, 2, {"Dell Colombia", "HP Inc.", "O'Neil Suministros"}},
-      {1, 1, {"Compumax Ltda"}},
-      {2, 2, {"Cisco Systems", "Dell Colombia"}},
-      {2, 1, {"Redes Andinas S.A.S."}},
-      {3, 2, {"Dell Colombia"}},
-      {3, 1, {"Compumax Ltda"}},
-      {99, 2, {}}};
+  const std::vector<Case> cases = {{1, 2, {"Dell Colombia", "HP Inc.", "O'Neil Suministros"}},
+                                   {1, 1, {"Compumax Ltda"}},
+                                   {2, 2, {"Cisco Systems", "Dell Colombia"}},
+                                   {2, 1, {"Redes Andinas S.A.S."}},
+                                   {3, 2, {"Dell Colombia"}},
+                                   {3, 1, {"Compumax Ltda"}},
+                                   {99, 2, {}}};
   for (const auto& c : cases) {
     auto result = cmdb.Call("PRC_KRX_VENDOR", {{"i_operation", "S"},
                                                {"i_option", "F"},
@@ -116,8 +110,8 @@ TEST(Vendors, OptionFListsAProjectsVendorsOfOneType) {
     ASSERT_TRUE(result.cursorOpened);
     EXPECT_EQ(result.ColumnValues("COMPANY"), c.companies) << c.project << "/" << c.type;
   }
-  auto first = cmdb.Call("PRC_KRX_VENDOR", {{"i_operation", "S"}, {"i_option", "F"},
-                                            {"i_vendor_type", "2"}, {"i_project_id", "1"}});
+  auto first = cmdb.Call("PRC_KRX_VENDOR",
+                         {{"i_operation", "S"}, {"i_option", "F"}, {"i_vendor_type", "2"}, {"i_project_id", "1"}});
   EXPECT_EQ(first.ColumnValues("VENDORID"), (std::vector<std::string>{"1", "2", "6"}));
 }
 
@@ -140,9 +134,7 @@ TEST(Sequence, HandsOutIncreasingValuesPerTable) {
 
   // Values handed out are committed: a later session goes on from them.
   OdbcCaller later(db);
-  EXPECT_EQ(later.Call("ASC_SEQUENCE_ADM", {{"i_table", "CI_GROUP_PROFILE_ITEM"}})
-                .OutInt("o_nextvalue"),
-            group2 + 1);
+  EXPECT_EQ(later.Call("ASC_SEQUENCE_ADM", {{"i_table", "CI_GROUP_PROFILE_ITEM"}}).OutInt("o_nextvalue"), group2 + 1);
   EXPECT_THROW_WITH_MESSAGE(cmdb.Call("ASC_SEQUENCE_ADM", {{"i_table", ""}}), std::runtime_error,
                             ::testing::HasSubstr("ASC_SEQUENCE_ADM: table name required"));
 }
@@ -153,10 +145,8 @@ TEST(Sequence, IdsOfTheProceduresStayClearOfSeedRows) {
        {"SELECT max(fl_int_id) FROM zent_project", "SELECT max(fl_int_type_item_id) FROM ci_category_item",
         "SELECT max(code_id) FROM krx_catalog_code", "SELECT max(stat_id) FROM krx_status",
         "SELECT max(vendorid) FROM krx_vendor", "SELECT max(codusuario) FROM usuarios",
-        "SELECT max(fl_int_ci_id) FROM ci_configuration_item",
-        "SELECT max(fl_int_profile_id) FROM ci_profile_item",
-        "SELECT max(fl_int_item_id) FROM ci_group_profile_item",
-        "SELECT max(fl_int_id) FROM krx_additional_field",
+        "SELECT max(fl_int_ci_id) FROM ci_configuration_item", "SELECT max(fl_int_profile_id) FROM ci_profile_item",
+        "SELECT max(fl_int_item_id) FROM ci_group_profile_item", "SELECT max(fl_int_id) FROM krx_additional_field",
         "SELECT max(fl_int_id) FROM krx_additional_field_option"}) {
     EXPECT_LT(std::stoi(db.Scalar(check)), 1000) << check;
   }

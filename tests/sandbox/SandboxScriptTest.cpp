@@ -1,7 +1,6 @@
 // sandbox/cmdb on a cluster of its own (a temporary folder and a free port), so the shared
 // sandbox that other tests copy from is never reloaded under them.
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <filesystem>

@@ -30,9 +30,7 @@ std::string Diagnostics(const Handle& h) {
   SQLINTEGER native;
   SQLSMALLINT length;
   std::string out;
-  for (SQLSMALLINT i = 1;
-       SQLGetDiagRec(h.type, h.handle, i, state, &native, text, sizeof text, &length) ==
-       SQL_SUCCESS;
+  for (SQLSMALLINT i = 1; SQLGetDiagRec(h.type, h.handle, i, state, &native, text, sizeof text, &length) == SQL_SUCCESS;
        ++i) {
     out += reinterpret_cast<char*>(text);
   }
@@ -48,15 +46,14 @@ TEST(SandboxSmoke, ProcedureReturnsOutputsAndRefcursorThroughOdbc) {
   SQLSetEnvAttr(env.handle, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
   Handle dbc(SQL_HANDLE_DBC, env.handle);
   auto cs = db.OdbcConnectionString();
-  ODBC_OK(SQLDriverConnect(dbc.handle, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(cs.c_str())), SQL_NTS, nullptr, 0,
-                           nullptr, SQL_DRIVER_NOPROMPT),
+  ODBC_OK(SQLDriverConnect(dbc.handle, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(cs.c_str())), SQL_NTS,
+                           nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
           dbc);
-  SQLSetConnectAttr(dbc.handle, SQL_ATTR_AUTOCOMMIT,
-                    reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+  SQLSetConnectAttr(dbc.handle, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
 
   Handle stmt(SQL_HANDLE_STMT, dbc.handle);
-  ODBC_OK(SQLProcedureColumns(stmt.handle, nullptr, 0, nullptr, 0, reinterpret_cast<SQLCHAR*>(const_cast<char*>("prc_smoke")),
-                              SQL_NTS, nullptr, 0),
+  ODBC_OK(SQLProcedureColumns(stmt.handle, nullptr, 0, nullptr, 0,
+                              reinterpret_cast<SQLCHAR*>(const_cast<char*>("prc_smoke")), SQL_NTS, nullptr, 0),
           stmt);
   std::vector<std::pair<std::string, int>> described;
   while (SQL_SUCCEEDED(SQLFetch(stmt.handle))) {
@@ -68,36 +65,33 @@ TEST(SandboxSmoke, ProcedureReturnsOutputsAndRefcursorThroughOdbc) {
     described.emplace_back(name, kind);
   }
   SQLFreeStmt(stmt.handle, SQL_CLOSE);
-  const std::vector<std::pair<std::string, int>> expected = {
-      {"i_id", SQL_PARAM_INPUT},
-      {"io_total", SQL_PARAM_INPUT_OUTPUT},
-      {"o_err_cod", SQL_PARAM_INPUT_OUTPUT},
-      {"o_err_msg", SQL_PARAM_INPUT_OUTPUT},
-      {"o_cursor", SQL_PARAM_INPUT_OUTPUT}};
+  const std::vector<std::pair<std::string, int>> expected = {{"i_id", SQL_PARAM_INPUT},
+                                                             {"io_total", SQL_PARAM_INPUT_OUTPUT},
+                                                             {"o_err_cod", SQL_PARAM_INPUT_OUTPUT},
+                                                             {"o_err_msg", SQL_PARAM_INPUT_OUTPUT},
+                                                             {"o_cursor", SQL_PARAM_INPUT_OUTPUT}};
   EXPECT_EQ(described, expected);
 
   SQLINTEGER id = 5, total = 10, code = -1;
-  SQLLEN idInd = 0, totalInd = 0, codeInd = SQL_NULL_DATA, msgInd = SQL_NULL_DATA,
-         curInd = SQL_NULL_DATA;
+  SQLLEN idInd = 0, totalInd = 0, codeInd = SQL_NULL_DATA, msgInd = SQL_NULL_DATA, curInd = SQL_NULL_DATA;
   char msg[256] = "", cursor[64] = "";
   SQLBindParameter(stmt.handle, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &id, 0, &idInd);
-  SQLBindParameter(stmt.handle, 2, SQL_PARAM_INPUT_OUTPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &total,
-                   0, &totalInd);
-  SQLBindParameter(stmt.handle, 3, SQL_PARAM_INPUT_OUTPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &code,
-                   0, &codeInd);
-  SQLBindParameter(stmt.handle, 4, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 255, 0, msg,
-                   sizeof msg, &msgInd);
-  SQLBindParameter(stmt.handle, 5, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 63, 0, cursor,
-                   sizeof cursor, &curInd);
-  ODBC_OK(SQLExecDirect(stmt.handle, reinterpret_cast<SQLCHAR*>(const_cast<char*>("CALL prc_smoke(?,?,?,?,?)")), SQL_NTS), stmt);
+  SQLBindParameter(stmt.handle, 2, SQL_PARAM_INPUT_OUTPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &total, 0, &totalInd);
+  SQLBindParameter(stmt.handle, 3, SQL_PARAM_INPUT_OUTPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &code, 0, &codeInd);
+  SQLBindParameter(stmt.handle, 4, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 255, 0, msg, sizeof msg, &msgInd);
+  SQLBindParameter(stmt.handle, 5, SQL_PARAM_INPUT_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 63, 0, cursor, sizeof cursor,
+                   &curInd);
+  ODBC_OK(
+      SQLExecDirect(stmt.handle, reinterpret_cast<SQLCHAR*>(const_cast<char*>("CALL prc_smoke(?,?,?,?,?)")), SQL_NTS),
+      stmt);
 
   SQLSMALLINT columns = 0;
   SQLNumResultCols(stmt.handle, &columns);
   ASSERT_EQ(columns, 2);
   char column[64];
   SQLSMALLINT length;
-  SQLDescribeCol(stmt.handle, 1, reinterpret_cast<SQLCHAR*>(column), sizeof column, &length, nullptr, nullptr,
-                 nullptr, nullptr);
+  SQLDescribeCol(stmt.handle, 1, reinterpret_cast<SQLCHAR*>(column), sizeof column, &length, nullptr, nullptr, nullptr,
+                 nullptr);
   EXPECT_STREQ(column, "FL_INT_ID");
   std::vector<std::string> names;
   while (SQL_SUCCEEDED(SQLFetch(stmt.handle))) {

@@ -16,8 +16,8 @@ std::string OracleFormConnectionString(const FreshDatabase& db);
 // The form for an engine name: "SQL" gives the first, anything else the second.
 std::string ConnectionStringFor(const FreshDatabase& db, const std::string& engine);
 // The same with another login.
-std::string ConnectionStringFor(const FreshDatabase& db, const std::string& engine,
-                                const std::string& user, const std::string& password);
+std::string ConnectionStringFor(const FreshDatabase& db, const std::string& engine, const std::string& user,
+                                const std::string& password);
 
 // The engine's connection string to the database through another loopback port (a
 // RoundTripCounter's).

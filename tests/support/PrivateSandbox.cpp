@@ -75,8 +75,8 @@ int PrivateSandbox::Run(const std::string& command, std::string* output) const {
 std::string PrivateSandbox::Scalar(const std::string& sql) const {
   const auto& s = settings_;
   const char* keys[] = {"host", "port", "user", "password", "dbname", nullptr};
-  const char* values[] = {s.host.c_str(), s.port.c_str(), s.user.c_str(), s.password.c_str(), s.database.c_str(),
-                          nullptr};
+  const char* values[] = {s.host.c_str(),     s.port.c_str(),     s.user.c_str(),
+                          s.password.c_str(), s.database.c_str(), nullptr};
   std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdbParams(keys, values, 0), PQfinish);
   if (PQstatus(conn.get()) != CONNECTION_OK) return "no connection";
   std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(conn.get(), sql.c_str()), PQclear);

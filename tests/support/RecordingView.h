@@ -30,8 +30,7 @@ public:
   void ShowPage(int index) override { shownPage_ = index; }
   void ShowError(const std::string& text) override { errors.push_back(text); }
   bool AskYesNo(const std::string& text) override;
-  std::optional<std::string> OpenFileDialog(const std::string& filter,
-                                            const std::string& defaultExtension) override;
+  std::optional<std::string> OpenFileDialog(const std::string& filter, const std::string& defaultExtension) override;
   void ProjectsChanged(const std::vector<TProjectRow>& projects) override { projects_ = projects; }
   void CategoriesChanged(const std::vector<TCategoryRow>& categories) override { categories_ = categories; }
   std::optional<std::string> SaveFileDialog(const std::string& filter, const std::string&) override {

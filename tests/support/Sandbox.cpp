@@ -27,17 +27,17 @@ using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
 Conn Open(const SandboxSettings& s, const std::string& database) {
   const char* keys[] = {"host", "port", "user", "password", "dbname", nullptr};
-  const char* values[] = {s.host.c_str(), s.port.c_str(), s.user.c_str(),
+  const char* values[] = {s.host.c_str(),     s.port.c_str(),   s.user.c_str(),
                           s.password.c_str(), database.c_str(), nullptr};
   Conn conn(PQconnectdbParams(keys, values, 0));
   if (PQstatus(conn.get()) != CONNECTION_OK) {
     throw std::runtime_error("sandbox CMDB not reachable on " + s.host + ":" + s.port +
-                             " (start it with sandbox/cmdb start): " +
-                             PQerrorMessage(conn.get()));
+                             " (start it with sandbox/cmdb start): " + PQerrorMessage(conn.get()));
   }
   // Notices such as "database ... does not exist, skipping" are expected; keep them out of
   // the test output.
-  PQsetNoticeProcessor(conn.get(), [](void*, const char*) {}, nullptr);
+  PQsetNoticeProcessor(
+      conn.get(), [](void*, const char*) {}, nullptr);
   return conn;
 }
 
@@ -45,8 +45,7 @@ Result Run(PGconn* conn, const std::string& sql) {
   Result r(PQexec(conn, sql.c_str()));
   auto status = PQresultStatus(r.get());
   if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-    throw std::runtime_error("sandbox SQL failed: " + std::string(PQerrorMessage(conn)) +
-                             " in: " + sql);
+    throw std::runtime_error("sandbox SQL failed: " + std::string(PQerrorMessage(conn)) + " in: " + sql);
   }
   return r;
 }
@@ -68,8 +67,7 @@ FreshDatabase::FreshDatabase() : settings_(SandboxSettings::FromEnvironment()) {
   name_ = "test_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
   auto admin = Open(settings_, "postgres");
   Run(admin.get(), "DROP DATABASE IF EXISTS " + Quoted(name_));
-  Run(admin.get(), "CREATE DATABASE " + Quoted(name_) + " TEMPLATE " +
-                       Quoted(settings_.TemplateName()));
+  Run(admin.get(), "CREATE DATABASE " + Quoted(name_) + " TEMPLATE " + Quoted(settings_.TemplateName()));
 }
 
 FreshDatabase::~FreshDatabase() {
@@ -82,9 +80,8 @@ FreshDatabase::~FreshDatabase() {
 }
 
 std::string FreshDatabase::OdbcConnectionString() const {
-  return "Driver={PostgreSQL Unicode};Server=" + settings_.host + ";Port=" + settings_.port +
-         ";Database=" + name_ + ";Uid=" + settings_.user + ";Pwd={" + settings_.password +
-         "};FetchRefcursors=1;CommLog=0;Debug=0";
+  return "Driver={PostgreSQL Unicode};Server=" + settings_.host + ";Port=" + settings_.port + ";Database=" + name_ +
+         ";Uid=" + settings_.user + ";Pwd={" + settings_.password + "};FetchRefcursors=1;CommLog=0;Debug=0";
 }
 
 void FreshDatabase::Execute(const std::string& sql) const {

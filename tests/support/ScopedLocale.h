@@ -12,7 +12,8 @@ namespace quorvix::test {
 class ScopedLocale {
 public:
   explicit ScopedLocale(const char* name) : before_(std::setlocale(LC_ALL, nullptr)) {
-    if (std::setlocale(LC_ALL, name) == nullptr) ADD_FAILURE() << "the locale " << name << " is not installed (scripts/setup)";
+    if (std::setlocale(LC_ALL, name) == nullptr)
+      ADD_FAILURE() << "the locale " << name << " is not installed (scripts/setup)";
   }
   ~ScopedLocale() { std::setlocale(LC_ALL, before_.c_str()); }
   ScopedLocale(const ScopedLocale&) = delete;

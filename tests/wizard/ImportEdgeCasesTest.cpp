@@ -26,11 +26,11 @@ TEST(ImportEdges, AllNamesTakenStoresNothing) {
   h.RunImport(false);
   EXPECT_EQ(h.Wizard().Summary().namesTaken, 3);
   EXPECT_EQ(h.Db().Scalar("SELECT count(*) FROM ci_configuration_item"), before);
-  EXPECT_EQ(h.CloseAndReadLog(), (Lines{"Proceso iniciado", "Fechas escritas como texto leídas en el orden día/mes/año (DMA)",
-                                        "Error CI : LAPTOP-001 , ya existe en la BD. Registro 1",
-                                        "Error CI : SRV-001 , ya existe en la BD. Registro 2",
-                                        "Error CI : laptop-001 , ya existe en la BD. Registro 3",
-                                        "Proceso finalizado"}));
+  EXPECT_EQ(h.CloseAndReadLog(),
+            (Lines{"Proceso iniciado", "Fechas escritas como texto leídas en el orden día/mes/año (DMA)",
+                   "Error CI : LAPTOP-001 , ya existe en la BD. Registro 1",
+                   "Error CI : SRV-001 , ya existe en la BD. Registro 2",
+                   "Error CI : laptop-001 , ya existe en la BD. Registro 3", "Proceso finalizado"}));
 }
 
 TEST(ImportEdges, AStoreTheDatabaseRefusesIsLoggedWithItsMessage) {
@@ -43,7 +43,8 @@ TEST(ImportEdges, AStoreTheDatabaseRefusesIsLoggedWithItsMessage) {
   EXPECT_EQ(summary.refused, 1);
   EXPECT_EQ(summary.failedRows, 0);
   EXPECT_EQ(h.CloseAndReadLog(),
-            (Lines{"Proceso iniciado", "Fechas escritas como texto leídas en el orden día/mes/año (DMA)", "El CI : PORTATIL-600 fue guardado. Registro 1",
+            (Lines{"Proceso iniciado", "Fechas escritas como texto leídas en el orden día/mes/año (DMA)",
+                   "El CI : PORTATIL-600 fue guardado. Registro 1",
                    "Error CI :  , la BD no lo guardó (El nombre del CI es requerido). Registro 2",
                    "El CI : PORTATIL-601 fue guardado. Registro 3", "Proceso finalizado"}));
 }
@@ -100,7 +101,8 @@ TEST(ImportEdges, ASecondImportIntoTheSameDatabaseWaitsItsTurn) {
   WizardHarness h;
   const auto& s = h.Db().Settings();
   PGconn* other = PQconnectdb(("host=" + s.host + " port=" + s.port + " user=" + s.user + " password=" + s.password +
-                               " dbname=" + h.Db().Name()).c_str());
+                               " dbname=" + h.Db().Name())
+                                  .c_str());
   ASSERT_EQ(PQstatus(other), CONNECTION_OK);
   PQclear(PQexec(other, "SELECT pg_advisory_lock(5869720226750888009)"));  // 0x51756F7276697849
 
@@ -138,7 +140,9 @@ TEST(ImportEdges, HeadersOnlyDefinesFieldsAndAsksAtOnce) {
   EXPECT_EQ(h.Db().Query("SELECT fl_str_name, fl_int_type, fl_int_order FROM krx_additional_field "
                          "WHERE fl_int_cmdb_category = 14 ORDER BY fl_int_order"),
             (std::vector<std::vector<std::string>>{{"Procesador", "1", "1"}, {"Disco", "6", "2"}}));
-  EXPECT_EQ(h.CloseAndReadLog(), (Lines{"Proceso iniciado", "Fechas escritas como texto leídas en el orden día/mes/año (DMA)", "Proceso finalizado"}));
+  EXPECT_EQ(h.CloseAndReadLog(),
+            (Lines{"Proceso iniciado", "Fechas escritas como texto leídas en el orden día/mes/año (DMA)",
+                   "Proceso finalizado"}));
 }
 
 TEST(ImportEdges, ABadCellEndsTheRunAndTheSheetCanBeRunAgain) {
@@ -342,8 +346,9 @@ TEST(ImportEdges, ANameTakenBeforeTheStoreIsReportedWithoutFollowUps) {
   h.View().onYield = [&] {
     if (raced) return;
     raced = true;
-    h.Db().Execute("INSERT INTO ci_configuration_item (fl_int_ci_id, fl_str_name, fl_int_project_id) "
-                   "VALUES (990, 'PORTATIL-100', 1)");
+    h.Db().Execute(
+        "INSERT INTO ci_configuration_item (fl_int_ci_id, fl_str_name, fl_int_project_id) "
+        "VALUES (990, 'PORTATIL-100', 1)");
   };
   h.RunImport(false);
   const auto log = h.CloseAndReadLog();

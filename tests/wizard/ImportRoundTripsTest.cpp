@@ -27,8 +27,9 @@ void RefuseProfileLinks(const FreshDatabase& db) {
   db.Execute(
       "CREATE FUNCTION refuse_link() RETURNS trigger LANGUAGE plpgsql AS $$ "
       "BEGIN RAISE EXCEPTION 'enlace rechazado'; END $$");
-  db.Execute("CREATE TRIGGER refuse_link BEFORE INSERT ON ci_group_profile_item "
-             "FOR EACH ROW EXECUTE FUNCTION refuse_link()");
+  db.Execute(
+      "CREATE TRIGGER refuse_link BEFORE INSERT ON ci_group_profile_item "
+      "FOR EACH ROW EXECUTE FUNCTION refuse_link()");
 }
 
 TEST_P(ImportRoundTrips, ARowThatFailsLeavesNothingOfItself) {
@@ -45,8 +46,8 @@ TEST_P(ImportRoundTrips, ARowThatFailsLeavesNothingOfItself) {
             (Rows{{"PORTATIL-400"}}));
   EXPECT_EQ(Count(h.Db(), "SELECT count(*) FROM krx_catalog_code WHERE code_additional = 'MarcaUno'"), 1);
   for (const char* added : {"MarcaDos", "Ciudad Nueva"}) {
-    EXPECT_EQ(Count(h.Db(), std::string("SELECT count(*) FROM krx_catalog_code WHERE code_additional = '") + added + "'"),
-              0)
+    EXPECT_EQ(
+        Count(h.Db(), std::string("SELECT count(*) FROM krx_catalog_code WHERE code_additional = '") + added + "'"), 0)
         << added;
   }
   EXPECT_EQ(Count(h.Db(), "SELECT count(*) FROM krx_status WHERE stat_name = 'Estado Nuevo'"), 0);
@@ -121,8 +122,9 @@ TEST_P(ImportRoundTrips, ALostConnectionEndsTheRunAndNothingIsStoredTwice) {
   auto& view = h.View();
   view.onYield = [&] {
     if (h.Wizard().Summary().stored == 5) {
-      h.Db().Execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                     "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+      h.Db().Execute(
+          "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+          "WHERE datname = current_database() AND pid <> pg_backend_pid()");
       view.onYield = nullptr;
     }
   };
@@ -137,13 +139,15 @@ TEST_P(ImportRoundTrips, ALostConnectionEndsTheRunAndNothingIsStoredTwice) {
   h.RunImport(false);
   ASSERT_EQ(view.errors.size(), 1u) << view.errors.back();
   EXPECT_EQ(Count(h.Db(), "SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'EQUIPO-%'"), 650);
-  EXPECT_EQ(Count(h.Db(), "SELECT count(DISTINCT lower(fl_str_name)) FROM ci_configuration_item "
-                          "WHERE fl_str_name LIKE 'EQUIPO-%'"),
+  EXPECT_EQ(Count(h.Db(),
+                  "SELECT count(DISTINCT lower(fl_str_name)) FROM ci_configuration_item "
+                  "WHERE fl_str_name LIKE 'EQUIPO-%'"),
             650);
   const auto log = h.CloseAndReadLog();
-  EXPECT_NE(std::find_if(log.begin(), log.end(),
-                         [](const std::string& line) { return line.rfind("Proceso interrumpido en el registro", 0) == 0; }),
-            log.end());
+  EXPECT_NE(
+      std::find_if(log.begin(), log.end(),
+                   [](const std::string& line) { return line.rfind("Proceso interrumpido en el registro", 0) == 0; }),
+      log.end());
 }
 
 // How many statements of each kind a run of repeats.xlsx sends.
@@ -199,12 +203,19 @@ TEST_P(ImportRoundTrips, NamesAndIdsThatRepeatAreReadOncePerRun) {
 
   // Reads: once per name or id with the run's memory (two vendors, two statuses, the
   // vendors' cities and the row's), once a row without it.
-  const std::map<std::string, int> reads = {
-      {"PRC_KRX_PROVIDER", 2},     {"PRC_USERS", 1},          {"PRC_CATEGORY_ITEM", 1},
-      {"KRX_STATUS", 2},           {"PRC_KRX_STATUS", 2},     {"USUARIOS", 1},
-      {"krx_catalog_code BRAND", 1}, {"krx_catalog_code MODEL", 1}, {"COST_CENTER", 1},
-      {"PRC_KRX_CATALOG BRAND", 1}, {"PRC_KRX_CATALOG CITY", 3}, {"PRC_KRX_CATALOG COST_CENTER", 1},
-      {"PRC_KRX_CATALOG MEASURE_UNIT", 2}};
+  const std::map<std::string, int> reads = {{"PRC_KRX_PROVIDER", 2},
+                                            {"PRC_USERS", 1},
+                                            {"PRC_CATEGORY_ITEM", 1},
+                                            {"KRX_STATUS", 2},
+                                            {"PRC_KRX_STATUS", 2},
+                                            {"USUARIOS", 1},
+                                            {"krx_catalog_code BRAND", 1},
+                                            {"krx_catalog_code MODEL", 1},
+                                            {"COST_CENTER", 1},
+                                            {"PRC_KRX_CATALOG BRAND", 1},
+                                            {"PRC_KRX_CATALOG CITY", 3},
+                                            {"PRC_KRX_CATALOG COST_CENTER", 1},
+                                            {"PRC_KRX_CATALOG MEASURE_UNIT", 2}};
   for (const auto& [read, distinct] : reads) {
     EXPECT_EQ(once.counts.count(read) ? once.counts.at(read) : 0, distinct) << read;
     EXPECT_EQ(each.counts.count(read) ? each.counts.at(read) : 0, 3 * distinct) << read;
@@ -421,7 +432,8 @@ TEST_P(ImportRoundTrips, TheNextRowsNameCheckGoesWithTheCommit) {
   for (const char* taken : {"portatil-800", "PORTATIL-801", "Portatil-802"}) {
     EXPECT_EQ(std::count_if(together.log.begin(), together.log.end(),
                             [&](const std::string& line) {
-                              return line.find(taken) != std::string::npos && line.find("guardado") == std::string::npos;
+                              return line.find(taken) != std::string::npos &&
+                                     line.find("guardado") == std::string::npos;
                             }),
               1)
         << taken << ::testing::PrintToString(together.log);

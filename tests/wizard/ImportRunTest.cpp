@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "WizardHarness.h"
-#include "workbook/Workbook.h"
 #include "support/FullWorkbookLog.h"
 #include "support/ScopedLocale.h"
+#include "workbook/Workbook.h"
 
 namespace quorvix::test {
 namespace {
@@ -53,13 +53,13 @@ TEST_P(ImportRun, EveryColumnLandsWhereItBelongs) {
   EXPECT_EQ(view.focused, Control::BtFinalize);
   // What the run added, each with the record that first needed it.
   EXPECT_EQ(outcome.added, (std::vector<TAddition>{{"Campos adicionales", "Color", 0},
-                                                    {"Campos adicionales", "Garantia extendida", 0},
-                                                    {"Estados asociados a la categoría", "En reparación", 1},
-                                                    {"Estados", "En préstamo", 3},
-                                                    {"Marcas", "Acme", 3},
-                                                    {"Ciudades", "Barranquilla", 3},
-                                                    {"Opciones de \"Sistema operativo\"", "Linux Mint", 3},
-                                                    {"Empresas", "O'Neil & Cía", 4}}));
+                                                   {"Campos adicionales", "Garantia extendida", 0},
+                                                   {"Estados asociados a la categoría", "En reparación", 1},
+                                                   {"Estados", "En préstamo", 3},
+                                                   {"Marcas", "Acme", 3},
+                                                   {"Ciudades", "Barranquilla", 3},
+                                                   {"Opciones de \"Sistema operativo\"", "Linux Mint", 3},
+                                                   {"Empresas", "O'Neil & Cía", 4}}));
   // The whole log is on disk while the window still shows the outcome.
   const auto onDisk = h.ReadLog();
   ASSERT_FALSE(onDisk.empty());
@@ -81,10 +81,34 @@ TEST_P(ImportRun, EveryColumnLandsWhereItBelongs) {
       "fl_int_methoddepreciation, fl_dbl_residualvalue, fl_int_user_id_creation, fl_int_project_id "
       "FROM ci_configuration_item i LEFT JOIN krx_status s1 ON s1.stat_id = i.fl_int_actual_status "
       "LEFT JOIN krx_status s2 ON s2.stat_id = i.fl_int_programmed_status WHERE fl_str_name = 'PORTATIL-100'");
-  const Rows expectedItem = {{"BC-0001", "RF-0001", "Activo", "En reparación", "1", "SN-100", "AT-100",
-                              "2500.5", "1", "Portátil de gerencia", "12", "1", "2", "2", "512", "2",
-                              "2024-03-15 00:00:00", "2024-03-01 09:30:00", "2024-03-20 00:00:00",
-                              "LIC-100", "5", "1", "CC-100", "7", "6", "100.25", "1", "1"}};
+  const Rows expectedItem = {{"BC-0001",
+                              "RF-0001",
+                              "Activo",
+                              "En reparación",
+                              "1",
+                              "SN-100",
+                              "AT-100",
+                              "2500.5",
+                              "1",
+                              "Portátil de gerencia",
+                              "12",
+                              "1",
+                              "2",
+                              "2",
+                              "512",
+                              "2",
+                              "2024-03-15 00:00:00",
+                              "2024-03-01 09:30:00",
+                              "2024-03-20 00:00:00",
+                              "LIC-100",
+                              "5",
+                              "1",
+                              "CC-100",
+                              "7",
+                              "6",
+                              "100.25",
+                              "1",
+                              "1"}};
   EXPECT_EQ(item, expectedItem);
 
   EXPECT_EQ(db.Query("SELECT fl_str_department_id, fl_str_numberdep_id, fl_str_country_id, fl_str_city_id, "
@@ -127,13 +151,17 @@ TEST_P(ImportRun, EveryColumnLandsWhereItBelongs) {
   // same header twice defined once, the second value saved over the first.
   EXPECT_EQ(db.Query("SELECT fl_str_name, fl_int_type, fl_int_order, fl_int_visible FROM krx_additional_field "
                      "WHERE fl_int_project_id = 1 AND fl_int_cmdb_category = 12 ORDER BY fl_int_order, fl_str_name"),
-            (Rows{{"Sistema operativo", "3", "1", "1"}, {"Memoria RAM", "6", "2", "1"},
-                  {"Color", "1", "3", "1"}, {"Garantia extendida", "0", "4", "1"}}));
+            (Rows{{"Sistema operativo", "3", "1", "1"},
+                  {"Memoria RAM", "6", "2", "1"},
+                  {"Color", "1", "3", "1"},
+                  {"Garantia extendida", "0", "4", "1"}}));
   EXPECT_EQ(db.Query("SELECT f.fl_str_name, v.fl_str_value FROM krx_additional_field_value v "
                      "JOIN krx_additional_field f ON f.fl_int_id = v.fl_int_field_id "
                      "JOIN ci_configuration_item i ON i.fl_int_ci_id = v.fl_int_item_id "
                      "WHERE i.fl_str_name = 'PORTATIL-100' ORDER BY 1"),
-            (Rows{{"Color", "Plata"}, {"Garantia extendida", "SI"}, {"Memoria RAM", "16"},
+            (Rows{{"Color", "Plata"},
+                  {"Garantia extendida", "SI"},
+                  {"Memoria RAM", "16"},
                   {"Sistema operativo", "Windows 11"}}));
   EXPECT_EQ(db.Query("SELECT o.fl_str_value FROM krx_additional_field_option o JOIN krx_additional_field f "
                      "ON f.fl_int_id = o.fl_int_field_id WHERE f.fl_str_name = 'Sistema operativo' ORDER BY 1"),

@@ -17,8 +17,7 @@ protected:
   ~LoginAttemptTest() override { TDBManager::Release(); }
 
   std::shared_ptr<TDBConnection> NewConnection(const std::string& password) const {
-    return TDBManager::Instance().NewConnection(
-        ConnectionStringFor(db, "SQL", db.Settings().user, password), "SQL");
+    return TDBManager::Instance().NewConnection(ConnectionStringFor(db, "SQL", db.Settings().user, password), "SQL");
   }
 
   FreshDatabase db;

@@ -39,8 +39,8 @@ TEST(PreviewPage, APreviewKeepsThePageAndThenTheRunStores) {
   // No closing question; page three stays with everything free to change.
   EXPECT_THAT(h.View().questions, IsEmpty());
   EXPECT_EQ(h.Wizard().PageIndex(), 2);
-  for (const Control control : {Control::cxelCBProject, Control::dbltvCategory, Control::cbPreview, Control::cbSkipBadRows, Control::BtBack,
-                                Control::BtNext}) {
+  for (const Control control : {Control::cxelCBProject, Control::dbltvCategory, Control::cbPreview,
+                                Control::cbSkipBadRows, Control::BtBack, Control::BtNext}) {
     EXPECT_TRUE(h.View().Enabled(control)) << static_cast<int>(control);
   }
   // The keyboard on Next, for the run itself.
@@ -53,7 +53,8 @@ TEST(PreviewPage, APreviewKeepsThePageAndThenTheRunStores) {
   EXPECT_EQ(preview.namesTaken, 1);
   const fs::path report = h.LogFolder() / "Quorvix.csv";
   EXPECT_EQ(h.Wizard().ReportPath(), report);
-  EXPECT_THAT(ReadFile(report), StartsWith("\xEF\xBB\xBF" "Fila,Registro,Nombre,Resultado,Id,Mensajes\r\n"));
+  EXPECT_THAT(ReadFile(report), StartsWith("\xEF\xBB\xBF"
+                                           "Fila,Registro,Nombre,Resultado,Id,Mensajes\r\n"));
   EXPECT_THAT(ReadFile(report), HasSubstr("\r\n3,1,PORTATIL-100,se guardaría,,"));
 
   h.Wizard().SetPreview(false);
@@ -62,7 +63,8 @@ TEST(PreviewPage, APreviewKeepsThePageAndThenTheRunStores) {
   EXPECT_EQ(h.Wizard().PageIndex(), 3);
   EXPECT_EQ(std::stoi(h.Db().Scalar(items)), std::stoi(before) + preview.stored);
   EXPECT_FALSE(h.View().outcomes.back().preview);
-  const std::string id = h.Db().Scalar("SELECT fl_int_ci_id FROM ci_configuration_item WHERE fl_str_name = 'PORTATIL-100'");
+  const std::string id =
+      h.Db().Scalar("SELECT fl_int_ci_id FROM ci_configuration_item WHERE fl_str_name = 'PORTATIL-100'");
   EXPECT_THAT(ReadFile(report), HasSubstr("\r\n3,1,PORTATIL-100,guardado," + id + ","));
 
   // Guardar informe… copies the report; a cancelled dialog copies nothing.

@@ -1,9 +1,8 @@
 // The one list of what the program needs of a CMDB: every call and statement a real
 // import sends is in it, and a parameter is judged against a database's description the
 // way a call would use it.
-#include <sqlext.h>
-
 #include <gtest/gtest.h>
+#include <sqlext.h>
 
 #include <memory>
 #include <regex>
@@ -20,10 +19,14 @@ namespace {
 TValueKind KindSent(TFieldType type) {
   switch (type) {
     case TFieldType::ftInteger:
-    case TFieldType::ftLargeint: return TValueKind::Integer;
-    case TFieldType::ftFloat: return TValueKind::Float;
-    case TFieldType::ftDateTime: return TValueKind::DateTime;
-    default: return TValueKind::Text;
+    case TFieldType::ftLargeint:
+      return TValueKind::Integer;
+    case TFieldType::ftFloat:
+      return TValueKind::Float;
+    case TFieldType::ftDateTime:
+      return TValueKind::DateTime;
+    default:
+      return TValueKind::Text;
   }
 }
 
@@ -121,8 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParamCase{"TextIntoText", TextIn, SQL_PARAM_INPUT, F::ftString, "varchar", true, "entrada, varchar"},
         ParamCase{"TextIntoAnInputOutput", TextIn, SQL_PARAM_INPUT_OUTPUT, F::ftMemo, "text", true,
                   "entrada y salida, text"},
-        ParamCase{"TextIntoANumber", TextIn, SQL_PARAM_INPUT, F::ftInteger, "int4", false,
-                  "int4 no admite texto"},
+        ParamCase{"TextIntoANumber", TextIn, SQL_PARAM_INPUT, F::ftInteger, "int4", false, "int4 no admite texto"},
         ParamCase{"IntegerIntoText", IntegerIn, SQL_PARAM_INPUT, F::ftString, "varchar", true, "entrada, varchar"},
         ParamCase{"IntegerIntoADecimal", IntegerIn, SQL_PARAM_INPUT, F::ftBCD, "numeric", true, "entrada, numeric"},
         ParamCase{"IntegerIntoADate", IntegerIn, SQL_PARAM_INPUT, F::ftDateTime, "timestamp", false,

@@ -98,7 +98,8 @@ Outcome RunImport(const ImportCase& run) {
       " WHERE s.fl_int_ci_id = i.fl_int_ci_id), "
       "(SELECT string_agg(f.fl_str_name || '=' || v.fl_str_value, ',' ORDER BY 1) FROM krx_additional_field_value v "
       " JOIN krx_additional_field f ON f.fl_int_id = v.fl_int_field_id WHERE v.fl_int_item_id = i.fl_int_ci_id), "
-      "(SELECT string_agg(g.fl_str_profile_id, ',') FROM ci_group_profile_item g WHERE g.fl_int_ci_id = i.fl_int_ci_id) "
+      "(SELECT string_agg(g.fl_str_profile_id, ',') FROM ci_group_profile_item g WHERE g.fl_int_ci_id = "
+      "i.fl_int_ci_id) "
       "FROM ci_configuration_item i LEFT JOIN ci_profile_item p ON p.fl_int_ci_id = i.fl_int_ci_id "
       "ORDER BY i.fl_str_name");
   outcome.added = h.Db().Query(
@@ -144,9 +145,9 @@ class RowsInFlight : public ::testing::TestWithParam<const char*> {};
 INSTANTIATE_TEST_SUITE_P(Engines, RowsInFlight, ::testing::Values("SQL", "ORACLE"));
 
 TEST_P(RowsInFlight, EveryWorkbookEndsAsOneRowAfterAnother) {
-  for (const char* workbook : {"full.xlsx", "repeats.xlsx", "repeated_names.xlsx", "rollback.xlsx", "taken.xlsx",
-                               "refused.xlsx", "conversion_error.xlsx", "missing_cost_centre.xlsx",
-                               "text_dates.xlsx", "many.xlsx"}) {
+  for (const char* workbook :
+       {"full.xlsx", "repeats.xlsx", "repeated_names.xlsx", "rollback.xlsx", "taken.xlsx", "refused.xlsx",
+        "conversion_error.xlsx", "missing_cost_centre.xlsx", "text_dates.xlsx", "many.xlsx"}) {
     SCOPED_TRACE(workbook);
     ExpectSameOnTwoConnections(ImportCase(GetParam(), workbook));
   }
@@ -157,10 +158,12 @@ TEST_P(RowsInFlight, RowsAreStoredOnBothConnections) {
   for (const int connections : {1, 2}) {
     WizardHarness h;
     h.Db().Execute("CREATE TABLE item_session (pid integer)");
-    h.Db().Execute("CREATE FUNCTION note_session() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                   "BEGIN INSERT INTO item_session VALUES (pg_backend_pid()); RETURN NEW; END $$");
-    h.Db().Execute("CREATE TRIGGER note_session AFTER INSERT ON ci_configuration_item FOR EACH ROW "
-                   "EXECUTE FUNCTION note_session()");
+    h.Db().Execute(
+        "CREATE FUNCTION note_session() RETURNS trigger LANGUAGE plpgsql AS $$ "
+        "BEGIN INSERT INTO item_session VALUES (pg_backend_pid()); RETURN NEW; END $$");
+    h.Db().Execute(
+        "CREATE TRIGGER note_session AFTER INSERT ON ci_configuration_item FOR EACH ROW "
+        "EXECUTE FUNCTION note_session()");
     h.UseConnections(connections);
     h.Connect(GetParam(), "many.xlsx");
     h.Choose(1, 12);
@@ -257,8 +260,9 @@ TEST_P(RowsInFlight, ALostConnectionWithRowsInFlightLosesNothing) {
   auto& view = h.View();
   view.onYield = [&] {
     if (h.Wizard().Summary().stored >= 20) {
-      h.Db().Execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                     "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+      h.Db().Execute(
+          "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+          "WHERE datname = current_database() AND pid <> pg_backend_pid()");
       view.onYield = nullptr;
     }
   };
@@ -276,8 +280,9 @@ TEST_P(RowsInFlight, ALostConnectionWithRowsInFlightLosesNothing) {
   h.RunImport(false);
   ASSERT_EQ(view.errors.size(), 1u) << view.errors.back();
   EXPECT_EQ(count("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'EQUIPO-%'"), 650);
-  EXPECT_EQ(count("SELECT count(DISTINCT lower(fl_str_name)) FROM ci_configuration_item WHERE fl_str_name LIKE 'EQUIPO-%'"),
-            650);
+  EXPECT_EQ(
+      count("SELECT count(DISTINCT lower(fl_str_name)) FROM ci_configuration_item WHERE fl_str_name LIKE 'EQUIPO-%'"),
+      650);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "WizardHarness.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <fstream>
-#include <gtest/gtest.h>
 #include <sstream>
 
 #include "db/DBManagerClass.h"
@@ -26,8 +26,7 @@ int RowWithId(const std::vector<Row>& rows, int id) {
 
 WizardHarness::WizardHarness() {
   static int counter = 0;
-  root_ = fs::temp_directory_path() / ("quorvix_wizard_" + std::to_string(getpid()) + "_" +
-                                       std::to_string(counter++));
+  root_ = fs::temp_directory_path() / ("quorvix_wizard_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
   fs::remove_all(root_);
   logFolder_ = root_ / "logs";
   fs::create_directories(root_ / "etc");
@@ -75,8 +74,7 @@ void WizardHarness::Connect(const std::string& engine, const std::string& workbo
 void WizardHarness::Choose(int projectId, int categoryId) {
   wizard_->HandleEvent([&] { wizard_->ChooseProject(RowWithId(wizard_->ProjectRows(), projectId)); });
   if (categoryId < 0) return;
-  wizard_->HandleEvent(
-      [&] { wizard_->ChooseCategory(RowWithId(wizard_->CategoryRows(), categoryId)); });
+  wizard_->HandleEvent([&] { wizard_->ChooseCategory(RowWithId(wizard_->CategoryRows(), categoryId)); });
 }
 
 void WizardHarness::RunImport(bool loadAnother) {
@@ -84,7 +82,9 @@ void WizardHarness::RunImport(bool loadAnother) {
   ClickNext();
 }
 
-void WizardHarness::ClickNext() { wizard_->HandleEvent([&] { wizard_->BtNextClick(); }); }
+void WizardHarness::ClickNext() {
+  wizard_->HandleEvent([&] { wizard_->BtNextClick(); });
+}
 
 std::vector<std::string> WizardHarness::CloseAndReadLog() {
   wizard_->HandleEvent([&] { wizard_->BtFinalizeClick(); });

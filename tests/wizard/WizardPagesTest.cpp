@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "WizardHarness.h"
-#include "support/SilentServer.h"
 #include "db/DBManagerClass.h"
+#include "support/SilentServer.h"
 
 namespace quorvix::test {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "workbook/BiffRecords.h"
 #include "support/ExpectThrow.h"
+#include "workbook/BiffRecords.h"
 
 namespace quorvix {
 namespace {
@@ -31,8 +31,12 @@ private:
 };
 
 std::vector<unsigned char> Cell(std::uint16_t row, std::uint16_t column, std::vector<unsigned char> rest) {
-  std::vector<unsigned char> data{static_cast<unsigned char>(row), static_cast<unsigned char>(row >> 8),
-                                  static_cast<unsigned char>(column), static_cast<unsigned char>(column >> 8), 0, 0};
+  std::vector<unsigned char> data{static_cast<unsigned char>(row),
+                                  static_cast<unsigned char>(row >> 8),
+                                  static_cast<unsigned char>(column),
+                                  static_cast<unsigned char>(column >> 8),
+                                  0,
+                                  0};
   data.insert(data.end(), rest.begin(), rest.end());
   return data;
 }
@@ -40,7 +44,8 @@ std::vector<unsigned char> Cell(std::uint16_t row, std::uint16_t column, std::ve
 std::vector<unsigned char> Biff5Workbook(std::uint16_t codePage, std::vector<unsigned char> label) {
   const std::vector<unsigned char> bof{0x00, 0x05, 0x10, 0x00};
   Stream globals;
-  globals.Record(0x0809, bof).Record(0x0042, {static_cast<unsigned char>(codePage), static_cast<unsigned char>(codePage >> 8)});
+  globals.Record(0x0809, bof)
+      .Record(0x0042, {static_cast<unsigned char>(codePage), static_cast<unsigned char>(codePage >> 8)});
   // BOUNDSHEET: the sheet's offset is set once the globals' length is known.
   const std::size_t boundAt = globals.Size() + 4;
   globals.Record(0x0085, {0, 0, 0, 0, 0, 0, 4, 'H', 'o', 'j', 'a'}).Record(0x000A, {});

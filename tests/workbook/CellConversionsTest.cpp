@@ -1,14 +1,13 @@
-#include "workbook/CellConversions.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <type_traits>
 
 #include "TestSupport.h"
+#include "support/ExpectThrow.h"
+#include "workbook/CellConversions.h"
 #include "workbook/DateSerial.h"
 #include "workbook/WorkbookErrors.h"
-#include "support/ExpectThrow.h"
 
 namespace quorvix {
 namespace {
@@ -36,9 +35,33 @@ protected:
 
   // The column of a value in values_.
   enum Column {
-    kEmpty = 1, kWords, kWholeText, kSpacedText, kCommaText, kPointText, kInteger, kHalf, kOddHalf,
-    kNegativeHalf, kHighest, kTooHigh, kLowest, kTooLow, kDate, kDateTime, kDayZero, kBoolean, kError,
-    kDateText, kDateTimeText, kBadDateText, kReal, kAccents, kEmoji, kSpaces, kNul,
+    kEmpty = 1,
+    kWords,
+    kWholeText,
+    kSpacedText,
+    kCommaText,
+    kPointText,
+    kInteger,
+    kHalf,
+    kOddHalf,
+    kNegativeHalf,
+    kHighest,
+    kTooHigh,
+    kLowest,
+    kTooLow,
+    kDate,
+    kDateTime,
+    kDayZero,
+    kBoolean,
+    kError,
+    kDateText,
+    kDateTimeText,
+    kBadDateText,
+    kReal,
+    kAccents,
+    kEmoji,
+    kSpaces,
+    kNul,
   };
 
   std::vector<CellValue> values_ = {
@@ -101,8 +124,8 @@ TEST_F(CellConversions, IntegersRoundHalvesToEvenWithinThirtyTwoBits) {
     int column;
     std::int32_t expected;
   } cases[] = {
-      {kInteger, 42}, {kHalf, 2}, {kOddHalf, 4}, {kNegativeHalf, -2}, {kWholeText, 12}, {kSpacedText, 7},
-      {kCommaText, 2}, {kHighest, 2147483647}, {kLowest, -2147483647 - 1},
+      {kInteger, 42},   {kHalf, 2},      {kOddHalf, 4},          {kNegativeHalf, -2},        {kWholeText, 12},
+      {kSpacedText, 7}, {kCommaText, 2}, {kHighest, 2147483647}, {kLowest, -2147483647 - 1},
   };
   for (const Case& c : cases) EXPECT_EQ(ToInteger(*sheet_, kRow, c.column), c.expected) << c.column;
 }
@@ -153,7 +176,8 @@ TEST_F(CellConversions, DatesAreTheTextFormReadAsADate) {
       {kReal, "Fila 7, columna W: el valor \"1234,5\" no es una fecha con el formato dd/mm/aaaa"},
       {kEmpty, "Fila 7, columna A: el valor \"\" no es una fecha con el formato dd/mm/aaaa"},
   };
-  for (const Case& c : cases) EXPECT_EQ(MessageOf<ConversionError>([&] { ToDate(*sheet_, kRow, c.column); }), c.message);
+  for (const Case& c : cases)
+    EXPECT_EQ(MessageOf<ConversionError>([&] { ToDate(*sheet_, kRow, c.column); }), c.message);
 }
 
 TEST(ConversionError, CarriesWhereAndWhat) {

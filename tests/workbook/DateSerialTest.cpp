@@ -1,8 +1,8 @@
-#include "workbook/DateSerial.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include "workbook/DateSerial.h"
 
 namespace quorvix {
 namespace {
@@ -14,10 +14,10 @@ TEST(DateSerial, ReadsThe1900SystemWithItsMissingLeapDay) {
     double serial;
     double date;
   } cases[] = {
-      {0.5, 0.5},                          // a time of day alone stays on day zero
+      {0.5, 0.5},  // a time of day alone stays on day zero
       {1, Date(1900, 1, 1)},
       {59, Date(1900, 2, 28)},
-      {60, Date(1900, 3, 1)},              // the 29 February 1900 that never was
+      {60, Date(1900, 3, 1)},  // the 29 February 1900 that never was
       {61, Date(1900, 3, 1)},
       {45352, Date(2024, 3, 1)},
       {45352.4375, Date(2024, 3, 1, 10, 30)},
@@ -44,8 +44,8 @@ TEST(DateSerial, OnlyNumbersWithinTheCalendarAreDates) {
   const struct {
     double serial;
     bool date;
-  } cases[] = {{0, true},          {45292.75, true}, {2958465, true},        {2958466.5, false}, {-2958465, true},
-               {-2958467, false},  {1e20, false},    {-1e20, false},         {HUGE_VAL, false},  {std::nan(""), false}};
+  } cases[] = {{0, true},         {45292.75, true}, {2958465, true}, {2958466.5, false}, {-2958465, true},
+               {-2958467, false}, {1e20, false},    {-1e20, false},  {HUGE_VAL, false},  {std::nan(""), false}};
   for (const auto& c : cases) EXPECT_EQ(IsDateSerial(c.serial), c.date) << c.serial;
 }
 

@@ -77,13 +77,46 @@ TEST(ImportLayout, HeadersAreComparedWithoutCaseAccentsBlanksOrPunctuation) {
 TEST(ImportLayout, ASheetNamingEveryColumnIsReadByItsHeadersInAnyOrder) {
   // The sample's headers ("Serial", "Placa", no accents), two columns swapped, an
   // additional field in the middle.
-  const std::vector<std::string> sample = {
-      "Codigo de barras", "RFID", "Nombre", "Estado actual", "Estado programado", "Modelo", "Placa", "Serial",
-      "Precio", "Descripcion", "Fabricante", "Distribuidor", "Unidad de medida", "Tamano", "Responsable",
-      "Memoria RAM", "Fecha responsabilidad", "Fecha ingreso", "Fecha aceptacion", "Licencia", "Vida util",
-      "Ciudad", "Centro de costos", "Agrupacion", "Departamento", "Numero departamento", "Pais", "Marca", "Sede",
-      "Edificio", "Piso", "Empresa", "Direccion", "Perfil CI", "Soporte tipo 2", "Soporte tipo 1",
-      "Depreciacion", "Valor residual", "Vida util 2", "Sistema operativo"};
+  const std::vector<std::string> sample = {"Codigo de barras",
+                                           "RFID",
+                                           "Nombre",
+                                           "Estado actual",
+                                           "Estado programado",
+                                           "Modelo",
+                                           "Placa",
+                                           "Serial",
+                                           "Precio",
+                                           "Descripcion",
+                                           "Fabricante",
+                                           "Distribuidor",
+                                           "Unidad de medida",
+                                           "Tamano",
+                                           "Responsable",
+                                           "Memoria RAM",
+                                           "Fecha responsabilidad",
+                                           "Fecha ingreso",
+                                           "Fecha aceptacion",
+                                           "Licencia",
+                                           "Vida util",
+                                           "Ciudad",
+                                           "Centro de costos",
+                                           "Agrupacion",
+                                           "Departamento",
+                                           "Numero departamento",
+                                           "Pais",
+                                           "Marca",
+                                           "Sede",
+                                           "Edificio",
+                                           "Piso",
+                                           "Empresa",
+                                           "Direccion",
+                                           "Perfil CI",
+                                           "Soporte tipo 2",
+                                           "Soporte tipo 1",
+                                           "Depreciacion",
+                                           "Valor residual",
+                                           "Vida util 2",
+                                           "Sistema operativo"};
   const TColumnMap map = TColumnMap::Of(SheetWithHeaders(sample), "equipos.xlsx");
   EXPECT_TRUE(map.ByHeaders());
   EXPECT_EQ(map.Column(Position("Número de serie")), 8);

@@ -33,7 +33,8 @@ TEST(Reproducers, EachEndsInACleanReadOrAClearError) {
         try {
           readWhole(book.ReadSheet(name));
         } catch (const WorkbookError& error) {
-          EXPECT_NE(std::string(error.what()).find(entry.path().filename().string()), std::string::npos) << error.what();
+          EXPECT_NE(std::string(error.what()).find(entry.path().filename().string()), std::string::npos)
+              << error.what();
         }
       }
     } catch (const WorkbookError& error) {

@@ -1,5 +1,3 @@
-#include "workbook/SheetCells.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,13 +5,15 @@
 #include <vector>
 
 #include "Tools/CellAddress.h"
+#include "workbook/SheetCells.h"
 
 namespace quorvix {
 namespace {
 
 SheetCells Filled(const std::vector<std::pair<int, int>>& addresses) {
   SheetCells cells;
-  for (auto [row, column] : addresses) cells.AddText(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column), "x");
+  for (auto [row, column] : addresses)
+    cells.AddText(static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column), "x");
   cells.Finish();
   return cells;
 }

@@ -1,7 +1,5 @@
 // The blank template read back by the program's own reader: the two header rows of the
 // fixed columns on the active sheet, the example row on the second.
-#include "workbook/TemplateWriter.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +10,7 @@
 
 #include "TestSupport.h"
 #include "support/ExpectThrow.h"
+#include "workbook/TemplateWriter.h"
 #include "workbook/Workbook.h"
 
 namespace quorvix {

@@ -1,5 +1,3 @@
-#include "workbook/TextForms.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +6,7 @@
 
 #include "TestSupport.h"
 #include "workbook/DateSerial.h"
+#include "workbook/TextForms.h"
 
 namespace quorvix {
 namespace {
@@ -109,12 +108,27 @@ TEST(TextForms, ReadsNumbersInTheDecimalNotation) {
     const char* text;
     std::optional<double> number;
   } cases[] = {
-      {"12", 12},       {" -1,5 ", -1.5},  {"+3", 3},        {"1,5E3", 1500}, {"1e-2", 0.01},
-      {",5", 0.5},      {"5,", 5},         {"007", 7},       {"", std::nullopt}, {"  ", std::nullopt},
+      {"12", 12},
+      {" -1,5 ", -1.5},
+      {"+3", 3},
+      {"1,5E3", 1500},
+      {"1e-2", 0.01},
+      {",5", 0.5},
+      {"5,", 5},
+      {"007", 7},
+      {"", std::nullopt},
+      {"  ", std::nullopt},
       {"1.5", std::nullopt},  // the other separator is no separator here
-      {"1,2,3", std::nullopt}, {"abc", std::nullopt}, {"1e", std::nullopt}, {"--1", std::nullopt},
-      {"inf", std::nullopt},   {"nan", std::nullopt}, {"1 000", std::nullopt}, {"1e999", std::nullopt},
-      {",", std::nullopt},     {"12abc", std::nullopt},
+      {"1,2,3", std::nullopt},
+      {"abc", std::nullopt},
+      {"1e", std::nullopt},
+      {"--1", std::nullopt},
+      {"inf", std::nullopt},
+      {"nan", std::nullopt},
+      {"1 000", std::nullopt},
+      {"1e999", std::nullopt},
+      {",", std::nullopt},
+      {"12abc", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(forms.ParseNumber(c.text), c.number) << '"' << c.text << '"';
   EXPECT_EQ(TextForms().ParseNumber("1.5"), 1.5);
@@ -129,8 +143,8 @@ TEST(TextForms, ReadsDatesInTheShortDateFormat) {
       {"25/12/2020", Date(2020, 12, 25)},
       {" 1/3/2024 ", Date(2024, 3, 1)},
       {"25/12/2020 10:30:00", Date(2020, 12, 25, 10, 30)},
-      {"25/12/20", Date(2020, 12, 25)},   // two-digit years: 00-29 in this century
-      {"25/12/45", Date(1945, 12, 25)},   // 30-99 in the last one
+      {"25/12/20", Date(2020, 12, 25)},  // two-digit years: 00-29 in this century
+      {"25/12/45", Date(1945, 12, 25)},  // 30-99 in the last one
       {"30/12/1899", 0.0},
       {"29/02/2024", Date(2024, 2, 29)},
       {"29/02/2023", std::nullopt},
@@ -181,8 +195,10 @@ TEST(TextForms, TakesTheEnvironmentsLocaleOrTheCLocale) {
     EXPECT_EQ(forms.FormatNumber(1.5), "1.5") << name;
     EXPECT_EQ(forms.FormatDateTime(Date(2024, 3, 1, 10, 30)), "03/01/2024 10:30:00") << name;
   }
-  if (saved) setenv("LC_ALL", restore.c_str(), 1);
-  else unsetenv("LC_ALL");
+  if (saved)
+    setenv("LC_ALL", restore.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
 }
 
 }  // namespace

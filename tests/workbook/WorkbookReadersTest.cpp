@@ -2,10 +2,10 @@
 // both formats and run from one table for each; a few only one format can express.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <zip.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
@@ -47,7 +47,12 @@ struct SheetCase {
 };
 
 const std::vector<SheetCase> kSheetCases = {
-    {"ActiveSheetExtentAndCellsAround", "cases", "", kBoth, "Extension", {5, 5},
+    {"ActiveSheetExtentAndCellsAround",
+     "cases",
+     "",
+     kBoth,
+     "Extension",
+     {5, 5},
      {
          {1, 1, CellKind::Text, "Código"},
          {2, 5, CellKind::Text, "c5"},
@@ -56,21 +61,43 @@ const std::vector<SheetCase> kSheetCases = {
          {4, 3, CellKind::Empty, ""},
          {5, 3, CellKind::Text, "Baja"},
          {6, 1, CellKind::Empty, ""},
-         {7, 1, CellKind::Text, "debajo"},        // below the empty row: outside, still readable
-         {1, 7, CellKind::Text, "fuera"},         // past the empty column
-         {3, 10, CellKind::Text, "columna J"},    // fixed columns are read beyond the region
+         {7, 1, CellKind::Text, "debajo"},      // below the empty row: outside, still readable
+         {1, 7, CellKind::Text, "fuera"},       // past the empty column
+         {3, 10, CellKind::Text, "columna J"},  // fixed columns are read beyond the region
          {4, 38, CellKind::Number, "7"},
          {4, 39, CellKind::Empty, ""},
      }},
-    {"EmptyRowTwoEndsTheExtentAtRowOne", "cases", "Fila2Vacia", kBoth, "Fila2Vacia", {1, 3},
+    {"EmptyRowTwoEndsTheExtentAtRowOne",
+     "cases",
+     "Fila2Vacia",
+     kBoth,
+     "Fila2Vacia",
+     {1, 3},
      {{1, 3, CellKind::Text, "Tercera"}, {3, 1, CellKind::Text, "dato"}}},
-    {"DiagonalNeighboursBelongToTheRegion", "cases", "Diagonal", kBoth, "Diagonal", {3, 4},
-     {{3, 3, CellKind::Text, "c"}, {2, 4, CellKind::Text, "d"}, {5, 1, CellKind::Text, "debajo"},
+    {"DiagonalNeighboursBelongToTheRegion",
+     "cases",
+     "Diagonal",
+     kBoth,
+     "Diagonal",
+     {3, 4},
+     {{3, 3, CellKind::Text, "c"},
+      {2, 4, CellKind::Text, "d"},
+      {5, 1, CellKind::Text, "debajo"},
       {6, 5, CellKind::Text, "lejos"}}},
     {"EmptySheetIsACellAlone", "cases", "Vacia", kBoth, "Vacia", {1, 1}, {{1, 1, CellKind::Empty, ""}}},
-    {"FirstSheetIsNotTheActiveOne", "cases", "Inicio", kBoth, "Inicio", {1, 1},
+    {"FirstSheetIsNotTheActiveOne",
+     "cases",
+     "Inicio",
+     kBoth,
+     "Inicio",
+     {1, 1},
      {{1, 1, CellKind::Text, "no es la hoja activa"}}},
-    {"ValuesAndTheirTextForms", "cases", "Valores", kBoth, "Valores", {4, 13},
+    {"ValuesAndTheirTextForms",
+     "cases",
+     "Valores",
+     kBoth,
+     "Valores",
+     {4, 13},
      {
          {1, 1, CellKind::Text, "Hola"},
          {1, 2, CellKind::Number, "1234,5"},
@@ -90,12 +117,12 @@ const std::vector<SheetCase> kSheetCases = {
          {2, 3, CellKind::Date, "30/12/1899 18:00:00"},  // a time of day alone
          {2, 4, CellKind::Date, "15/01/1900"},
          {2, 5, CellKind::Date, "01/03/1900"},
-         {2, 6, CellKind::Date, "01/03/2024"},           // a date-time format at midnight
+         {2, 6, CellKind::Date, "01/03/2024"},  // a date-time format at midnight
          {2, 7, CellKind::Date, "31/12/1999 23:59:59"},
          {3, 1, CellKind::Boolean, "True"},
          {3, 2, CellKind::Boolean, "False"},
          {3, 3, CellKind::Error, "#DIV/0!"},
-         {3, 4, CellKind::Text, "   "},                  // only spaces: not empty
+         {3, 4, CellKind::Text, "   "},  // only spaces: not empty
          {3, 5, CellKind::Text, "12"},
          {3, 6, CellKind::Text, "1,5"},
          {3, 7, CellKind::Text, "Señal ñandú €"},
@@ -105,12 +132,23 @@ const std::vector<SheetCase> kSheetCases = {
          {4, 4, CellKind::Number, "7"},                  // [Red]0
          {4, 5, CellKind::Date, "01/03/2024"},
          {4, 6, CellKind::Date, "01/03/2024 06:00:00"},
-         {4, 7, CellKind::Date, "30/12/1899"},           // a date cell holding 0: the day before day 1
+         {4, 7, CellKind::Date, "30/12/1899"},  // a date cell holding 0: the day before day 1
      }},
-    {"The1904DateSystem", "dates1904", "", kBoth, "Fechas", {1, 3},
-     {{1, 1, CellKind::Date, "01/03/2024"}, {1, 2, CellKind::Date, "15/06/1990 12:00:00"},
+    {"The1904DateSystem",
+     "dates1904",
+     "",
+     kBoth,
+     "Fechas",
+     {1, 3},
+     {{1, 1, CellKind::Date, "01/03/2024"},
+      {1, 2, CellKind::Date, "15/06/1990 12:00:00"},
       {1, 3, CellKind::Text, "texto"}}},
-    {"CachedFormulaResults", "formulas", "", kBoth, "Formulas", {1, 4},
+    {"CachedFormulaResults",
+     "formulas",
+     "",
+     kBoth,
+     "Formulas",
+     {1, 4},
      {
          {1, 1, CellKind::Number, "2"},
          {1, 2, CellKind::Boolean, "True"},
@@ -120,7 +158,12 @@ const std::vector<SheetCase> kSheetCases = {
          {1, 6, CellKind::Date, "01/03/2024"},
          {1, 7, CellKind::Empty, ""},  // a formula without a result, or with an empty text
      }},
-    {"SharedInlineAndRichStrings", "strings", "", kXlsxOnly, "Textos", {4, 6},
+    {"SharedInlineAndRichStrings",
+     "strings",
+     "",
+     kXlsxOnly,
+     "Textos",
+     {4, 6},
      {
          {1, 1, CellKind::Text, "compartido"},
          {1, 2, CellKind::Text, "rico en partes"},
@@ -131,7 +174,7 @@ const std::vector<SheetCase> kSheetCases = {
          {2, 1, CellKind::Text, "en línea"},
          {2, 2, CellKind::Text, "rico en línea"},
          {2, 3, CellKind::Text, "tab\taquí"},
-         {3, 1, CellKind::Text, "sin"},                // cells and rows without references
+         {3, 1, CellKind::Text, "sin"},  // cells and rows without references
          {3, 2, CellKind::Number, "5"},
          {3, 5, CellKind::Number, "6"},
          {3, 6, CellKind::Number, "7"},
@@ -139,11 +182,21 @@ const std::vector<SheetCase> kSheetCases = {
          {4, 2, CellKind::Boolean, "True"},
          {4, 3, CellKind::Number, "2,5"},
          {4, 4, CellKind::Date, "30/12/1899 18:00:00"},
-         {4, 5, CellKind::Date, "01/03/2024"},           // built-in format 14
+         {4, 5, CellKind::Date, "01/03/2024"},  // built-in format 14
      }},
-    {"PrefixedNamesThe1904SystemAndTheSecondTab", "prefixed1904", "", kXlsxOnly, "Segunda", {1, 2},
+    {"PrefixedNamesThe1904SystemAndTheSecondTab",
+     "prefixed1904",
+     "",
+     kXlsxOnly,
+     "Segunda",
+     {1, 2},
      {{1, 1, CellKind::Date, "01/03/2024"}, {1, 2, CellKind::Text, "segunda"}}},
-    {"WorkbookStreamInTheMiniStream", "ministream", "", kXlsOnly, "Pequeña", {2, 1},
+    {"WorkbookStreamInTheMiniStream",
+     "ministream",
+     "",
+     kXlsOnly,
+     "Pequeña",
+     {2, 1},
      {{1, 1, CellKind::Text, "mini"}, {2, 1, CellKind::Number, "2,5"}}},
 };
 
@@ -209,7 +262,8 @@ TEST(BothFormats, ManyTextsReadAlike) {
 
 TEST_P(EachFormat, KnowsTheSheetsAndWhichIsActive) {
   Workbook book = Workbook::Open(kFixtures / ("cases" + GetParam()), test::SpanishForms());
-  EXPECT_EQ(book.SheetNames(), (std::vector<std::string>{"Inicio", "Extension", "Fila2Vacia", "Diagonal", "Vacia", "Valores"}));
+  EXPECT_EQ(book.SheetNames(),
+            (std::vector<std::string>{"Inicio", "Extension", "Fila2Vacia", "Diagonal", "Vacia", "Valores"}));
   EXPECT_EQ(book.ActiveSheetIndex(), 1u);
   EXPECT_EQ(book.ActiveSheet().Name(), "Extension");
   EXPECT_EQ(MessageOf<WorkbookError>([&] { book.ReadSheet("Ninguna"); }),
@@ -352,8 +406,9 @@ TEST(BadFile, APipeIsNoWorkbook) {
 TEST(BadFile, TextsOutOfProportionToTheFileAreRefused) {
   const fs::path file = fs::temp_directory_path() / ("quorvix_texts_" + std::to_string(::getpid()) + ".xlsx");
   fs::copy_file(kFixtures / "strings.xlsx", file, fs::copy_options::overwrite_existing);
-  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"http://schemas.openxmlformats.org/"
-                    "spreadsheetml/2006/main\">";
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst xmlns=\"http://schemas.openxmlformats.org/"
+      "spreadsheetml/2006/main\">";
   for (int i = 0; i < 200000; ++i) xml += "<si><t>" + std::string(200, 'a') + std::to_string(i) + "</t></si>";
   xml += "</sst>";
   int zipError = 0;
@@ -370,8 +425,9 @@ TEST(BadFile, TextsOutOfProportionToTheFileAreRefused) {
     Workbook::Open(file, test::SpanishForms());
     ADD_FAILURE() << "opened " << xml.size() << " bytes of texts in " << size;
   } catch (const WorkbookError& error) {
-    EXPECT_EQ(error.Problem(), "no se puede leer xl/sharedStrings.xml: sus datos ocuparían en memoria más de 10 "
-                               "veces lo que ocupa el archivo");
+    EXPECT_EQ(error.Problem(),
+              "no se puede leer xl/sharedStrings.xml: sus datos ocuparían en memoria más de 10 "
+              "veces lo que ocupa el archivo");
   }
   fs::remove(file);
 }
@@ -383,20 +439,20 @@ const std::string kNotAWorksheet = "la hoja \"Gráfico\" no es una hoja de cálc
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, BadFiles,
     ::testing::Values(
-        BadFile{"missing.xlsx", "el archivo no existe", true},
-        BadFile{"missing.xls", "el archivo no existe", true},
-        BadFile{"", "es una carpeta, no un archivo", true},
-        BadFile{"not_a_workbook.xlsx", kNotAWorkbook, true},
-        BadFile{"not_a_workbook.xls", kNotAWorkbook, true},
-        BadFile{"other.zip.xlsx", kNotAWorkbook, true},
-        BadFile{"other_compound.xls", kNotAWorkbook, true},
-        BadFile{"encrypted.xlsx", kProtected, true},
+        BadFile{"missing.xlsx", "el archivo no existe", true}, BadFile{"missing.xls", "el archivo no existe", true},
+        BadFile{"", "es una carpeta, no un archivo", true}, BadFile{"not_a_workbook.xlsx", kNotAWorkbook, true},
+        BadFile{"not_a_workbook.xls", kNotAWorkbook, true}, BadFile{"other.zip.xlsx", kNotAWorkbook, true},
+        BadFile{"other_compound.xls", kNotAWorkbook, true}, BadFile{"encrypted.xlsx", kProtected, true},
         BadFile{"encrypted.xls", kProtected},
         BadFile{"truncated.xlsx", "el archivo .xlsx está dañado (no es un archivo zip completo)", true},
         BadFile{"truncated.xls", "el archivo .xls está dañado", true},
-        BadFile{"bad_crc.xlsx", "el archivo .xlsx está dañado: no se puede leer xl/worksheets/sheet1.xml (los datos no superan la comprobación CRC)"},
+        BadFile{"bad_crc.xlsx",
+                "el archivo .xlsx está dañado: no se puede leer xl/worksheets/sheet1.xml (los datos no superan la "
+                "comprobación CRC)"},
         BadFile{"bad_xml.xlsx", "el archivo .xlsx está dañado: XML no válido en xl/worksheets/sheet1.xml"},
-        BadFile{"doctype.xlsx", "el archivo .xlsx está dañado: XML no válido en xl/worksheets/sheet1.xml (declara un tipo de documento"},
+        BadFile{
+            "doctype.xlsx",
+            "el archivo .xlsx está dañado: XML no válido en xl/worksheets/sheet1.xml (declara un tipo de documento"},
         BadFile{"bad_shared_index.xlsx", "el archivo .xlsx está dañado: texto compartido 3 inexistente"},
         BadFile{"missing_sheet_part.xlsx", "el archivo .xlsx está dañado: falta la parte xl/worksheets/sheet1.xml"},
         BadFile{"fat_loop.xls", "el archivo .xls está dañado (una cadena de sectores vuelve sobre sí misma)"},
@@ -404,12 +460,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"too_many_columns.xlsx", "la hoja \"Ancha\" es más grande de lo que admite el formato (celda XFE1;"},
         BadFile{"too_many_rows.xlsx", "la hoja \"Larga\" es más grande de lo que admite el formato (fila 1048577;"},
         BadFile{"too_many_rows.xls", "la hoja \"Larga\" es más grande de lo que admite el formato (fila 70000;"},
-        BadFile{"bomb.xlsx", "el archivo .xlsx está dañado: no se puede leer xl/sharedStrings.xml (se infla mucho "
-                             "más de lo que ocupa (más de 100 veces))"},
+        BadFile{"bomb.xlsx",
+                "el archivo .xlsx está dañado: no se puede leer xl/sharedStrings.xml (se infla mucho "
+                "más de lo que ocupa (más de 100 veces))"},
         BadFile{"long_inline.xlsx", "la celda C5 tiene un texto de más de 32767 caracteres"},
         BadFile{"long_shared.xlsx", "el texto compartido número 1 pasa de 32767 caracteres"},
-        BadFile{"chart_active.xlsx", kNotAWorksheet},
-        BadFile{"chart_active.xls", kNotAWorksheet}),
+        BadFile{"chart_active.xlsx", kNotAWorksheet}, BadFile{"chart_active.xls", kNotAWorksheet}),
     [](const ::testing::TestParamInfo<BadFile>& test) {
       std::string name = test.param.file.empty() ? "folder" : test.param.file;
       for (char& c : name)
