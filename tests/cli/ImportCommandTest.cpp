@@ -635,10 +635,13 @@ TEST(ImportCommand, ServerStoppedMidRunThenStartedAgain) {
   arguments.insert(arguments.end(), {"--workbook", WizardWorkbook("many.xlsx"), "--project", "1", "--category", "12"});
   ProcessOptions options = WithPassword(server.Settings().password);
   bool stopped = false;
-  options.onErrorLine = [&](pid_t, const std::string& line) {
+  options.onErrorLine = [&](pid_t pid, const std::string& line) {
     if (!stopped && line.rfind("Progreso: ", 0) == 0) {
       stopped = true;
+      // Held while the server stops, so the run cannot reach its end first on a busy machine.
+      kill(pid, SIGSTOP);
       EXPECT_EQ(server.Run("stop", &output), 0) << output;
+      kill(pid, SIGCONT);
     }
   };
   const auto first = RunImportTool(arguments, options);
