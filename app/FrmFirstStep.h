@@ -25,6 +25,7 @@ namespace quorvix {
 class TItemCI;
 class TPreview;
 class TRowReport;
+struct TDiagnosis;
 class TRowTransaction;
 struct TWaitingWrites;
 class TRowsInFlight;
@@ -88,6 +89,11 @@ public:
   bool Connected() const;
   // Closes the wizard's connections and lets go of the database manager.
   void Disconnect();
+  // Page two's entries connected as Next connects them, without the workbook, the project
+  // list or the run log; the CMDB checked against what the program needs, writing
+  // nothing; the connection closed after. A login that fails raises DatabaseError naming
+  // the server, as Next's does.
+  TDiagnosis Diagnose();
   void NotebookStepsPageChanged();
   void BtBackClick();
   void BtNextClick();

@@ -33,7 +33,7 @@ HeadlessWizard::Outcome HeadlessWizard::Press(const std::function<void()>& handl
   return failure_ ? Outcome::Raised : Outcome::Done;
 }
 
-int HeadlessWizard::Connect(const Options& options, const std::string& password, const std::string& workbook) {
+void HeadlessWizard::TypeEntries(const Options& options, const std::string& password, const std::string& workbook) {
   if (options.loginTimeout) wizard_.SetLoginTimeout(*options.loginTimeout);
   view_.SelectEngine(EnginePlace(options.engine));
   wizard_.dxPickEditEngineChange();
@@ -42,7 +42,19 @@ int HeadlessWizard::Connect(const Options& options, const std::string& password,
   view_.Type(Control::dxEditServer, options.server);
   view_.Type(Control::dxEditDataBase, options.database);
   view_.Type(Control::btEditFileName, workbook);
+}
 
+TDiagnosis HeadlessWizard::Diagnose(const Options& options, const std::string& password) {
+  TypeEntries(options, password, "");
+  struct TPasswordCleared {
+    ConsoleView& view;
+    ~TPasswordCleared() { view.Type(Control::dxEditPassword, ""); }
+  } const cleared{view_};
+  return wizard_.Diagnose();
+}
+
+int HeadlessWizard::Connect(const Options& options, const std::string& password, const std::string& workbook) {
+  TypeEntries(options, password, workbook);
   const Outcome outcome = Press([this] { wizard_.BtNextClick(); });
   // The connection string holds the password now; the entry need not.
   view_.Type(Control::dxEditPassword, "");

@@ -9,6 +9,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ConsoleView.h"
 #include "cli/ListChoice.h"
+#include "import/Diagnosis.h"
 
 namespace quorvix::cli {
 
@@ -32,6 +33,10 @@ public:
   // ExitConnectionFailed when no connection was made; ExitRunError when the project list
   // could not be read.
   int Connect(const Options& options, const std::string& password, const std::string& workbook);
+
+  // The CMDB checked as --diagnose does: the page-two entries typed, connected without a
+  // workbook, checked, disconnected. A login that fails raises DatabaseError.
+  TDiagnosis Diagnose(const Options& options, const std::string& password);
 
   std::vector<ListEntry> Projects() const;
   std::vector<ListEntry> Categories() const;
@@ -59,6 +64,9 @@ private:
   // Runs an event handler through the wizard's top-level error handling and says how
   // it went: an error escaped it (shown by the view), or it returned.
   Outcome Press(const std::function<void()>& handler);
+
+  // Page two: the engine picked and the entries typed as the options give them.
+  void TypeEntries(const Options& options, const std::string& password, const std::string& workbook);
 
   ConsoleView& view_;
   TFrmWizard wizard_;

@@ -12,7 +12,6 @@
 
 #include "Tools/Csv.h"
 #include "Tools/Trim.h"
-#include "app/Login.h"
 #include "app/RowReport.h"
 #include "cli/CommandLine.h"
 #include "cli/DiagnosisTable.h"
@@ -90,22 +89,18 @@ int RunTemplate(const Options& options, const TTemplateValues& values = {}) {
 // without writing to it.
 int RunDiagnosis(const Options& options) {
   const std::string password = ReadPassword(options);
-  auto& manager = TDBManager::Instance();
-  manager.SetSettingsFolder(options.settingsFolder);
-  if (options.loginTimeout) manager.SetLoginTimeout(*options.loginTimeout);
-  const std::string server = TrimBlanksAndControls(options.server);
+  TWizardEnvironment environment{options.settingsFolder, ProgramFolder()};
+  environment.listOnly = true;
+  ProgressReport progress(std::cerr, std::nullopt, false);
+  ConsoleView view(progress);
+  HeadlessWizard wizard(view, std::move(environment));
+  TDiagnosis diagnosis;
   try {
-    ConnectManager(
-        manager,
-        LoginConnectionString(options.engine, TrimBlanksAndControls(options.user), TrimBlanksAndControls(password),
-                              server, TrimBlanksAndControls(options.database)),
-        options.engine, server);
+    diagnosis = wizard.Diagnose(options, password);
   } catch (const quorvix::DatabaseError& error) {
     std::cerr << "quorvix-import: " << error.what() << '\n';
     return ExitConnectionFailed;
   }
-  const TDiagnosis diagnosis = DiagnoseCmdb(manager);
-  manager.Disconnect();
   PrintDiagnosis(std::cout, diagnosis);
   return diagnosis.Problems() == 0 ? ExitDone : ExitRunError;
 }

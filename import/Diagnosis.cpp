@@ -4,6 +4,7 @@
 
 #include "Tools/Errors.h"
 #include "Tools/UTypeCommon.h"
+#include "app/FrmFirstStep.h"
 #include "db/ConnectionMessages.h"
 #include "db/ExecutePermission.h"
 #include "import/ParamCheck.h"
@@ -113,6 +114,15 @@ TDiagnosis DiagnoseCmdb(TDBManager& manager) {
   AddServerLines(*connection, manager, diagnosis.lines);
   for (const auto& procedure : NeededProcedures()) AddProcedureLines(*connection, manager, procedure, diagnosis.lines);
   for (const auto& table : NeededTables()) AddTableLines(manager, table, diagnosis.lines);
+  return diagnosis;
+}
+
+TDiagnosis TFrmWizard::Diagnose() {
+  const std::string engine = view_.GetText(Control::dxPickEditEngine);
+  ConnectionString = BuildConnectionString(engine);
+  if (!ConnectTo(engine)) throw DatabaseError(kNotConnected);
+  TDiagnosis diagnosis = DiagnoseCmdb(TDBManager::Instance());
+  Disconnect();
   return diagnosis;
 }
 
