@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -386,6 +387,54 @@ TEST(ImportCommand, ABadRowSetAsideAndTheRestStored) {
   EXPECT_THAT(ReadFile(report), HasSubstr("mil pesos"));
   // The row set aside, in a workbook to correct (its cells are checked by the wizard's tests).
   EXPECT_TRUE(fs::is_regular_file(rejected));
+}
+
+// Sets one cell of a workbook's active sheet and saves it as another workbook.
+void SetCell(const fs::path& from, const fs::path& to, const std::string& cell, const std::string& pythonValue) {
+  const std::string command = "/usr/bin/python3 -c \"import openpyxl; b = openpyxl.load_workbook('" + from.string() +
+                              "'); b.active['" + cell + "'] = " + pythonValue + "; b.save('" + to.string() + "')\"";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// The sample with one bad cell: with --skip-bad-rows the other 33 of its 34 rows go in; the
+// workbook to correct holds that row and its reason, and once the cell is fixed it
+// imports, the reason column no field.
+TEST(ImportCommand, TheSampleWithABadCellStoresTheRestAndItsRowOnceFixed) {
+  const FreshDatabase db;
+  const ToolFolder folder;
+  const fs::path bad = folder.Path() / "dispositivos_mal.xlsx";
+  const fs::path rejected = folder.Path() / "por_corregir.xlsx";
+  const fs::path fixed = folder.Path() / "corregido.xlsx";
+  SetCell(QUORVIX_SAMPLE_WORKBOOK, bad, "I12", "'tres millones'");
+  auto arguments = ConnectionArguments(folder, db);
+  arguments.insert(arguments.end(), {"--project", "Sede Central", "--category", "Portátiles"});
+
+  auto first = arguments;
+  first.insert(first.end(), {"--workbook", bad.string(), "--skip-bad-rows", "--rejected", rejected.string()});
+  const auto run = RunImportTool(first, WithPassword(db.Settings().password));
+  EXPECT_EQ(run.status, 4) << run.err;
+  EXPECT_EQ(SummaryFigure(run.out, "Filas leídas"), "34");
+  // The other 33: stored, or already there (the seed holds three of the sample's names).
+  EXPECT_EQ(SummaryFigure(run.out, "CI guardados"), "30");
+  EXPECT_EQ(SummaryFigure(run.out, "Nombres ya existentes"), "3");
+  EXPECT_EQ(SummaryFigure(run.out, "Filas con error"), "1");
+  EXPECT_EQ(db.Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name = 'PORTATIL-109'"), "0");
+
+  const Workbook book = Workbook::Open(rejected, TextForms());
+  const Worksheet& sheet = book.ActiveSheet();
+  ASSERT_EQ(sheet.CurrentRegion().rows, 3);
+  EXPECT_EQ(sheet.Text(3, 3), "PORTATIL-109");
+  EXPECT_EQ(sheet.Text(3, 9), "tres millones");
+  EXPECT_THAT(sheet.Text(3, sheet.CurrentRegion().columns), HasSubstr("columna I: el valor \"tres millones\""));
+
+  SetCell(rejected, fixed, "I3", "3200004");
+  auto second = arguments;
+  second.insert(second.end(), {"--workbook", fixed.string()});
+  const auto again = RunImportTool(second, WithPassword(db.Settings().password));
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(SummaryFigure(again.out, "CI guardados"), "1");
+  EXPECT_EQ(db.Scalar("SELECT fl_dbl_price FROM ci_configuration_item WHERE fl_str_name = 'PORTATIL-109'"), "3200004");
+  EXPECT_EQ(db.Scalar("SELECT count(*) FROM krx_additional_field WHERE fl_str_name LIKE 'Motivo%'"), "0");
 }
 
 struct TerminalWidth {
