@@ -28,6 +28,7 @@
 #include "import/RowsInFlight.h"
 #include "import/RunCache.h"
 #include "import/RunLogTexts.h"
+#include "import/StoreVerdict.h"
 #include "import/WaitingWrites.h"
 #include "import/WizardLookups.h"
 #include "workbook/ImportForms.h"
@@ -633,21 +634,23 @@ TRowOutcome TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempte
   items.InsertItem(itemRow.item, itemRow.profile, message, resultCode);
   if (checkNext) nextNameTaken_.emplace(nextName, items.ExistsByName(-1, nextName, 1));
   view_.ProcessMessages();
-  if (resultCode == 0) {
-    storedItemId_ = itemRow.item.CIId();
-    StoreFollowUps(sheet, row, itemRow.item, transaction);
-    return TRowOutcome::Stored;
+  const TStoreVerdict verdict = VerdictOfStore(resultCode, name, message, row - 2);
+  switch (verdict.outcome) {
+    case TRowOutcome::Stored:
+      storedItemId_ = itemRow.item.CIId();
+      StoreFollowUps(sheet, row, itemRow.item, transaction);
+      break;
+    case TRowOutcome::AlreadyThere:
+      ++summary_.namesTaken;
+      SaveError(verdict.logLine);
+      break;
+    default:
+      ++summary_.refused;
+      SaveError(verdict.logLine);
+      rejected_.push_back({row, verdict.logLine});
+      break;
   }
-  if (resultCode == 1) {
-    ++summary_.namesTaken;
-    SaveError(runlog::Format(runlog::NameTaken, name, row - 2));
-    return TRowOutcome::AlreadyThere;
-  }
-  ++summary_.refused;
-  const std::string refusal = runlog::Format(runlog::Refused, name, OneLine(message), row - 2);
-  SaveError(refusal);
-  rejected_.push_back({row, refusal});
-  return TRowOutcome::Refused;
+  return verdict.outcome;
 }
 
 // What is written once the item is stored: support links, additional values and the
