@@ -120,14 +120,7 @@ TEST_P(ImportRoundTrips, ALostConnectionEndsTheRunAndNothingIsStoredTwice) {
   h.Connect(GetParam(), "many.xlsx");
   h.Choose(1, 12);
   auto& view = h.View();
-  view.onYield = [&] {
-    if (h.Wizard().Summary().stored == 5) {
-      h.Db().Execute(
-          "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-          "WHERE datname = current_database() AND pid <> pg_backend_pid()");
-      view.onYield = nullptr;
-    }
-  };
+  h.CutConnectionsOnceStored(5);
   h.RunImport(false);
   ASSERT_EQ(view.errors.size(), 1u);
   EXPECT_FALSE(h.Wizard().IsImporting());

@@ -258,14 +258,7 @@ TEST_P(RowsInFlight, ALostConnectionWithRowsInFlightLosesNothing) {
   h.Connect(GetParam(), "many.xlsx");
   h.Choose(1, 12);
   auto& view = h.View();
-  view.onYield = [&] {
-    if (h.Wizard().Summary().stored >= 20) {
-      h.Db().Execute(
-          "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-          "WHERE datname = current_database() AND pid <> pg_backend_pid()");
-      view.onYield = nullptr;
-    }
-  };
+  h.CutConnectionsOnceStored(20);
   h.RunImport(false);
   ASSERT_EQ(view.errors.size(), 1u);
   const auto count = [&](const std::string& sql) { return std::stoi(h.Db().Scalar(sql)); };

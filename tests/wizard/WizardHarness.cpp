@@ -45,6 +45,17 @@ WizardHarness::~WizardHarness() {
   fs::remove_all(root_);
 }
 
+void WizardHarness::CutConnectionsOnceStored(int stored) {
+  view_.onYield = [this, stored] {
+    if (wizard_->Summary().stored >= stored) {
+      db_.Execute(
+          "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+          "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+      view_.onYield = nullptr;
+    }
+  };
+}
+
 void WizardHarness::UseConnections(int count) {
   std::ofstream(root_ / "etc" / "vskSettings.ini", std::ios::app) << "[Importacion]\nConexiones=" << count << "\n";
 }

@@ -36,6 +36,9 @@ public:
 
   // The connections the next runs store their rows on (Conexiones in the settings).
   void UseConnections(int count);
+  // The run's connections are cut by the server at the first yield once this many rows
+  // are stored, as a lost network would cut them.
+  void CutConnectionsOnceStored(int stored);
   // Page one to page three: engine, the sandbox's login and the workbook, then Next.
   // port: another loopback port that leads to the sandbox (a RoundTripCounter's).
   void Connect(const std::string& engine, const std::string& workbook = "full.xlsx", int port = 0);
