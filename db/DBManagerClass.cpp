@@ -1,6 +1,8 @@
 #include "db/DBManagerClass.h"
 
 #include <charconv>
+#include <exception>
+#include <utility>
 
 #include "Tools/Errors.h"
 #include "Tools/Settings.h"
@@ -79,14 +81,21 @@ void TDBManager::Disconnect() {
   if (Connection) Connection->Close();
 }
 
+void TDBManager::Renew(const std::string& connectionString) {
+  if (Connection && Connection != lockHolder_) Connection->Close();
+  Connect(connectionString, Engine);
+}
+
 std::unique_ptr<TMyStoredProc> TDBManager::CreateStoredProc(const std::string& procName) {
   if (IsSqlServer()) return std::make_unique<TMySqlStoredProc>(procName, Connection, tracer_);
   return std::make_unique<TMyOracleStoredProc>(procName, Connection, tracer_);
 }
 
-std::unique_ptr<TQuery> TDBManager::CreateQuery() {
+std::unique_ptr<TQuery> TDBManager::CreateQuery() { return CreateQueryOn(Connection); }
+
+std::unique_ptr<TQuery> TDBManager::CreateQueryOn(const std::shared_ptr<TDBConnection>& connection) {
   const TEngineDialect& dialect = DialectOf(EngineKindOf(Engine));
-  auto query = std::make_unique<TQuery>(dialect.kind, Connection, tracer_);
+  auto query = std::make_unique<TQuery>(dialect.kind, connection, tracer_);
   query->SetFetchAll(dialect.queriesFetchAll);
   query->SetTrimFixedChar(dialect.queriesTrimFixedChar);
   query->SetLocalUpdate(true);
@@ -94,7 +103,12 @@ std::unique_ptr<TQuery> TDBManager::CreateQuery() {
 }
 
 std::unique_ptr<TQuery> TDBManager::CreateQuery(const TProductStatement& statement) {
-  auto query = CreateQuery();
+  return CreateQueryOn(Connection, statement);
+}
+
+std::unique_ptr<TQuery> TDBManager::CreateQueryOn(const std::shared_ptr<TDBConnection>& connection,
+                                                  const TProductStatement& statement) {
+  auto query = CreateQueryOn(connection);
   SetQuerySQL(*query, statement.sql);
   for (const auto& param : statement.params) {
     TParam& entry = query->ParamByName(param.Name());
@@ -136,13 +150,6 @@ void TDBManager::CloseDataSet(TDataSet& dataSet) {
 
 namespace {
 
-// The import lock's statement on the product that answered, as a query; none where there
-// is no such lock.
-std::unique_ptr<TQuery> ImportLockQuery(TDBManager& manager, TDbmsKind dbms, bool take) {
-  const auto statement = ImportLockStatement(dbms, take);
-  return statement ? manager.CreateQuery(*statement) : nullptr;
-}
-
 // Where the lock is out of the login's reach and the connection is still up, imports run
 // as they did before there was a lock.
 bool LockOutOfReach(const TDBConnection& connection) {
@@ -151,9 +158,16 @@ bool LockOutOfReach(const TDBConnection& connection) {
 
 }  // namespace
 
+// The import lock's statement on the product the connection answered, as a query on that
+// connection; none where there is no such lock.
+std::unique_ptr<TQuery> TDBManager::ImportLockQuery(const std::shared_ptr<TDBConnection>& connection, bool take) {
+  const auto statement = ImportLockStatement(connection->Dbms(), take);
+  return statement ? CreateQueryOn(connection, *statement) : nullptr;
+}
+
 bool TDBManager::TryLockImports() {
   if (!Connection) throw DatabaseError(kNotConnected);
-  auto query = ImportLockQuery(*this, Connection->Dbms(), true);
+  auto query = ImportLockQuery(Connection, true);
   if (!query) return true;
   try {
     ExecuteQuery(*query);
@@ -161,18 +175,23 @@ bool TDBManager::TryLockImports() {
     if (LockOutOfReach(*Connection)) return true;
     throw;
   }
-  return query->FieldByName("L").AsInteger() == 1;
+  const bool taken = query->FieldByName("L").AsInteger() == 1;
+  if (taken) lockHolder_ = Connection;
+  return taken;
 }
 
 void TDBManager::UnlockImports() {
-  if (!Connection || !Connection->Connected()) return;
-  auto query = ImportLockQuery(*this, Connection->Dbms(), false);
-  if (!query) return;
+  const std::shared_ptr<TDBConnection> holder = lockHolder_ ? std::exchange(lockHolder_, nullptr) : Connection;
+  if (!holder || !holder->Connected()) return;
+  std::exception_ptr failed;
   try {
-    ExecuteQuery(*query);
+    if (const auto query = ImportLockQuery(holder, false)) ExecuteQuery(*query);
   } catch (const DatabaseError&) {
-    if (!LockOutOfReach(*Connection)) throw;
+    if (!LockOutOfReach(*holder)) failed = std::current_exception();
   }
+  // A session set aside only to hold the lock ends with it.
+  if (holder != Connection) holder->Close();
+  if (failed) std::rethrow_exception(failed);
 }
 
 void TDBManager::StartTransaction() {

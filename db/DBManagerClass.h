@@ -47,6 +47,11 @@ public:
   // second connection, and back).
   void MakeCurrent(std::shared_ptr<TDBConnection> connection) { Connection = std::move(connection); }
   void Disconnect();
+  // A new current connection in place of the current one, of the same engine (Oracle's
+  // renewal during an import). A session holding the import lock is not closed: it stays
+  // open, aside, holding the lock until UnlockImports, so that the lock is never free
+  // while the run goes on.
+  void Renew(const std::string& connectionString);
   std::string GetLanguage() const { return Language; }
 
   // A new wrapper for the procedure on the current connection, owned by the caller.
@@ -59,9 +64,10 @@ public:
   void ExecuteQuery(TQuery& query);
   void CloseDataSet(TDataSet& dataSet);
 
-  // The lock that keeps a second import off the database while one runs, held by the
+  // The lock that keeps a second import off the database while one runs, taken by the
   // current connection's session: true when taken, false at once when another session
-  // holds it. It goes with UnlockImports or with the session.
+  // holds it. It goes with UnlockImports (on the session that took it, current or set
+  // aside by Renew) or with the session.
   bool TryLockImports();
   void UnlockImports();
 
@@ -122,10 +128,16 @@ public:
 private:
   TDBManager();
   bool IsSqlServer() const { return EngineKindOf(Engine) == TEngineKind::SqlServer; }
+  std::unique_ptr<TQuery> CreateQueryOn(const std::shared_ptr<TDBConnection>& connection);
+  std::unique_ptr<TQuery> CreateQueryOn(const std::shared_ptr<TDBConnection>& connection,
+                                        const TProductStatement& statement);
+  std::unique_ptr<TQuery> ImportLockQuery(const std::shared_ptr<TDBConnection>& connection, bool take);
 
   std::string Engine;
   std::string Language;
   std::shared_ptr<TDBConnection> Connection;
+  // The session that holds the import lock, when one does.
+  std::shared_ptr<TDBConnection> lockHolder_;
   std::filesystem::path settingsFolder_ = "/etc";
   std::optional<int> loginTimeout_;
   std::shared_ptr<TStatementTracer> tracer_;

@@ -446,14 +446,9 @@ void TFrmWizard::StopRun(int handledRows, int dataRows) {
 }
 
 void TFrmWizard::Reconnect() {
-  auto& manager = TDBManager::Instance();
-  // Let go of the import lock before the session ends: a server ends a closed session
-  // after the client has left, and the new session would find the lock still held.
-  ReleaseImportLock();
-  manager.Disconnect();
-  manager.Connect(ConnectionString, view_.GetText(Control::dxPickEditEngine));
-  // The import lock went with the old session; another run may have taken it since.
-  if (!preview_ && !manager.TryLockImports()) throw std::runtime_error(kImportBusy);
+  // The session holding the import lock stays open beside the new one until the run ends:
+  // another run never finds the lock free in between.
+  TDBManager::Instance().Renew(ConnectionString);
   Cache().Clear();
   LoadVendors();
   FieldDefinitions = TCatalogueTypeCase::Instance().GetFields(ProjectId, TableName, CategoryId);

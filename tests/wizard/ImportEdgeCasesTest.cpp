@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <set>
 
 #include "WizardHarness.h"
@@ -127,6 +129,75 @@ TEST(ImportEdges, ASecondImportIntoTheSameDatabaseWaitsItsTurn) {
   PQfinish(other);
   const auto log = h.CloseAndReadLog();
   EXPECT_EQ(std::count(log.begin(), log.end(), "Proceso iniciado"), 1);
+}
+
+// Another run's session that tries the import lock before every statement the run sends
+// once it has taken the lock.
+class LockTaker : public TStatementTracer {
+public:
+  explicit LockTaker(const FreshDatabase& db) {
+    const auto& s = db.Settings();
+    other_ = PQconnectdb(
+        ("host=" + s.host + " port=" + s.port + " user=" + s.user + " password=" + s.password + " dbname=" + db.Name())
+            .c_str());
+  }
+  ~LockTaker() override { PQfinish(other_); }
+  LockTaker(const LockTaker&) = delete;
+  LockTaker& operator=(const LockTaker&) = delete;
+
+  bool Connected() const { return PQstatus(other_) == CONNECTION_OK; }
+  void Trace(const TTracedStatement& statement) override {
+    // A row's COMMIT may go on another thread.
+    const std::lock_guard<std::mutex> one(mutex_);
+    if (!runHoldsLock_) {
+      // The run's own try goes next.
+      runHoldsLock_ = statement.name.find("pg_try_advisory_lock") != std::string::npos;
+      return;
+    }
+    ++tries_;
+    if (TryLock()) {
+      ++taken_;
+      PQclear(PQexec(other_, "SELECT pg_advisory_unlock_all()"));
+    }
+  }
+  bool TryLock() {
+    PGresult* result = PQexec(other_, "SELECT pg_try_advisory_lock(5869720226750888009)");  // 0x51756F7276697849
+    const bool taken = std::string(PQgetvalue(result, 0, 0)) == "t";
+    PQclear(result);
+    return taken;
+  }
+  int Tries() const { return tries_; }
+  int Taken() const { return taken_; }
+
+private:
+  PGconn* other_;
+  std::mutex mutex_;
+  bool runHoldsLock_ = false;
+  int tries_ = 0;
+  int taken_ = 0;
+};
+
+// Oracle's connections are renewed after 300 and 600 attempted items of many.xlsx: a run
+// waiting for the lock, trying it before every statement, is refused all along, and takes
+// it once the import has ended.
+TEST(ImportEdges, TheImportLockHoldsAcrossOraclesRenewals) {
+  for (const int connections : {1, 2}) {
+    SCOPED_TRACE(connections);
+    WizardHarness h;
+    h.UseConnections(connections);
+    h.Connect("ORACLE", "many.xlsx");
+    h.Choose(1, 12);
+    const auto other = std::make_shared<LockTaker>(h.Db());
+    ASSERT_TRUE(other->Connected());
+    TDBManager::Instance().SetStatementTracer(other);
+    h.RunImport(false);
+    TDBManager::Instance().SetStatementTracer(nullptr);
+    EXPECT_TRUE(h.View().errors.empty()) << h.View().errors.front();
+    EXPECT_EQ(h.Wizard().Summary().stored, 650);
+    EXPECT_GT(other->Tries(), 650);
+    EXPECT_EQ(other->Taken(), 0);
+    EXPECT_TRUE(other->TryLock());
+  }
 }
 
 TEST(ImportEdges, HeadersOnlyDefinesFieldsAndAsksAtOnce) {
