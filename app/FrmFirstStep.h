@@ -202,6 +202,7 @@ private:
                            std::unique_ptr<TRowTransaction>& transaction, int dataRows, int& restartRow);
   void DropRowInHand(std::unique_ptr<TRowTransaction>& transaction, int fromSheetRow);
   bool MayFly(const Worksheet& sheet, int row, const TRowTransaction& transaction) const;
+  std::optional<std::string> NextRowName(const Worksheet& sheet, int row) const;
   std::optional<TRowOutcome> ReadRow(const Worksheet& sheet, int row, int& attempted, TRowTransaction& transaction,
                                      std::exception_ptr& ended);
   void KeepRow(TRowTransaction& transaction, const Worksheet& sheet, int row);

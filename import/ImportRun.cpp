@@ -144,7 +144,9 @@ void TFrmWizard::ImportRows(const Worksheet& sheet, const TRoundTripSavings& sav
     currentRecord_ = row - 2;
     ++summary_.rowsRead;
     held_.emplace();
-    ReportBegin(row, CellReader(sheet, *sheetColumns_, row).Text(ColName));
+    // The name as the sheet has it: a name that does not convert is the row's error, raised
+    // when the row is read.
+    ReportBegin(row, ShownText(sheet, row, sheetColumns_->Column(ColName)));
     rowAdditions_.clear();
     waiting_.reset();
     // The row is stored whole or not at all; an error that ends the run rolls it back
@@ -206,8 +208,21 @@ void TFrmWizard::ImportRows(const Worksheet& sheet, const TRoundTripSavings& sav
 // when the next row's name check came with its store and it added no name, so the next
 // row reads nothing it wrote.
 bool TFrmWizard::MayFly(const Worksheet& sheet, int row, const TRowTransaction& transaction) const {
-  return row < sheet.CurrentRegion().rows && !StopWanted() && inFlight_->MayFly(transaction) && rowAdditions_.empty() &&
-         nextNameTaken_ && nextNameTaken_->first == CellReader(sheet, *sheetColumns_, row + 1).Text(ColName);
+  if (StopWanted() || !inFlight_->MayFly(transaction) || !rowAdditions_.empty() || !nextNameTaken_) return false;
+  const std::optional<std::string> next = NextRowName(sheet, row);
+  return next && nextNameTaken_->first == *next;
+}
+
+// The next row's name, for its name check sent ahead with this row's work; none after the
+// last row, or when the name does not convert: that is the next row's error, raised when
+// that row is read, after this row has ended.
+std::optional<std::string> TFrmWizard::NextRowName(const Worksheet& sheet, int row) const {
+  if (row >= sheet.CurrentRegion().rows) return std::nullopt;
+  try {
+    return CellReader(sheet, *sheetColumns_, row + 1).Text(ColName);
+  } catch (const ConversionError&) {
+    return std::nullopt;
+  }
 }
 
 // The row in hand, read but not kept, is dropped with its lines: it is made again, or was
@@ -346,11 +361,12 @@ std::optional<TRowOutcome> TFrmWizard::ReadRow(const Worksheet& sheet, int row, 
 // there ends the run, the row one that failed.
 void TFrmWizard::KeepRow(TRowTransaction& transaction, const Worksheet& sheet, int row) {
   try {
-    if (!inFlight_->Used() && row < sheet.CurrentRegion().rows && transaction.KeepsWritesForCommit()) {
-      // The next row's name check goes with this row's COMMIT; its answer waits for it.
-      const TWithStatement asking(TWithStatement::Mode::Ask);
-      TConfigurationItemCatalogue::Instance().ExistsByName(-1, CellReader(sheet, *sheetColumns_, row + 1).Text(ColName),
-                                                           1);
+    if (!inFlight_->Used() && transaction.KeepsWritesForCommit()) {
+      if (const std::optional<std::string> next = NextRowName(sheet, row)) {
+        // The next row's name check goes with this row's COMMIT; its answer waits for it.
+        const TWithStatement asking(TWithStatement::Mode::Ask);
+        TConfigurationItemCatalogue::Instance().ExistsByName(-1, *next, 1);
+      }
     }
     CommitRow(transaction, sheet, row);
     summary_.added.insert(summary_.added.end(), rowAdditions_.begin(), rowAdditions_.end());
@@ -520,7 +536,7 @@ void TFrmWizard::ReportRowsNotRead(int lastHandledRecord) {
   const Worksheet& sheet = ExcelApp->ActiveSheet();
   const int rowCount = sheet.CurrentRegion().rows;
   for (int row = lastHandledRecord + 3; row <= rowCount; ++row) {
-    report_->AddNotRead(row, row - 2, sheet.Text(row, sheetColumns_ ? sheetColumns_->Column(ColName) : ColName));
+    report_->AddNotRead(row, row - 2, ShownText(sheet, row, sheetColumns_ ? sheetColumns_->Column(ColName) : ColName));
   }
 }
 
@@ -615,19 +631,18 @@ TRowOutcome TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempte
   }
   // With two connections the next row's name check comes in the store's message too: it
   // sees this row's item, and the next row may start before this row's COMMIT has ended.
-  const bool checkNext =
-      inFlight_ && inFlight_->Used() && row < sheet.CurrentRegion().rows && transaction.KeepsWritesForCommit();
-  const std::string nextName = checkNext ? CellReader(sheet, *sheetColumns_, row + 1).Text(ColName) : std::string();
+  const std::optional<std::string> nextName =
+      inFlight_ && inFlight_->Used() && transaction.KeepsWritesForCommit() ? NextRowName(sheet, row) : std::nullopt;
   {
     const TWithStatement following(TWithStatement::Mode::Follow);
     // The CI-profile link's key, which its write needs, comes in the store's message.
     if (!cells.Empty(ColCiProfile) && Cache().Enabled()) NextSequenceValue(kProfileLinkTable);
-    if (checkNext) items.ExistsByName(-1, nextName, 1);
+    if (nextName) items.ExistsByName(-1, *nextName, 1);
   }
   std::string message;
   int resultCode = 0;
   items.InsertItem(itemRow.item, itemRow.profile, message, resultCode);
-  if (checkNext) nextNameTaken_.emplace(nextName, items.ExistsByName(-1, nextName, 1));
+  if (nextName) nextNameTaken_.emplace(*nextName, items.ExistsByName(-1, *nextName, 1));
   view_.ProcessMessages();
   const TStoreVerdict verdict = VerdictOfStore(resultCode, name, message, row - 2);
   switch (verdict.outcome) {

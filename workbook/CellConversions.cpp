@@ -27,11 +27,15 @@ std::string ToText(const Worksheet& sheet, int row, int column) {
   std::string text = sheet.Text(row, column);
   // The database ends a text at a NUL character: the value would arrive cut short.
   if (text.find('\0') != std::string::npos) {
-    std::string shown;
-    for (char c : text) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
-    throw ConversionError(row, column, shown, "un texto: tiene un carácter nulo");
+    throw ConversionError(row, column, ShownText(sheet, row, column), "un texto: tiene un carácter nulo");
   }
   return text;
+}
+
+std::string ShownText(const Worksheet& sheet, int row, int column) {
+  std::string shown;
+  for (const char c : sheet.Text(row, column)) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+  return shown;
 }
 
 std::u16string ToWideText(const Worksheet& sheet, int row, int column) {

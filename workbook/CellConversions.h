@@ -20,6 +20,8 @@ namespace quorvix {
 // The text form (UTF-8). A text holding a NUL character, which the database would cut
 // there, is a conversion error.
 std::string ToText(const Worksheet& sheet, int row, int column);
+// The text form as a message or a report shows it, a NUL character written \0.
+std::string ShownText(const Worksheet& sheet, int row, int column);
 // The text form as UTF-16.
 std::u16string ToWideText(const Worksheet& sheet, int row, int column);
 

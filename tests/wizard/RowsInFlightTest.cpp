@@ -3,6 +3,7 @@
 // workbook and both engine forms, and when things go wrong with a row in flight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -59,6 +60,7 @@ struct ImportCase {
   int connections = 1;
   std::vector<std::string> setUp;  // statements run on the database first
   int stopAtStored = 0;            // Cancelar (and yes) once this many rows are stored
+  int stopAtRecord = 0;            // Cancelar (and yes) once this record's outcome is shown
   bool supportFails = false;
   bool skipBadRows = false;
 };
@@ -78,10 +80,13 @@ Outcome RunImport(const ImportCase& run) {
   h.Connect(run.engine, run.workbook);
   h.Choose(1, 12);
   auto& view = h.View();
-  if (run.stopAtStored > 0) {
+  if (run.stopAtStored > 0 || run.stopAtRecord > 0) {
     view.answers = {true};
     view.onYield = [&] {
-      if (h.Wizard().Summary().stored >= run.stopAtStored && view.questions.empty()) h.Wizard().BtCancelClick();
+      const bool storedEnough = run.stopAtStored > 0 && h.Wizard().Summary().stored >= run.stopAtStored;
+      const bool shownEnough =
+          run.stopAtRecord > 0 && !view.progressPositions.empty() && view.progressPositions.back() >= run.stopAtRecord;
+      if ((storedEnough || shownEnough) && view.questions.empty()) h.Wizard().BtCancelClick();
     };
     h.ClickNext();
     view.onYield = nullptr;
@@ -133,12 +138,29 @@ void ExpectSame(const Outcome& two, const Outcome& one) {
   EXPECT_EQ(two.errors, one.errors);
 }
 
-void ExpectSameOnTwoConnections(ImportCase run) {
+// The outcome on two connections, once it is shown to be the one on one.
+Outcome ExpectSameOnTwoConnections(ImportCase run) {
   run.connections = 1;
   const Outcome one = RunImport(run);
   run.connections = 2;
-  const Outcome two = RunImport(run);
+  Outcome two = RunImport(run);
   ExpectSame(two, one);
+  return two;
+}
+
+// The outcome field of a sheet row's report line (the fourth; the report's separator is
+// the locale's).
+std::string ReportedOutcome(const Outcome& outcome, int sheetRow) {
+  for (const auto& line : outcome.report) {
+    const std::string row = std::to_string(sheetRow);
+    if (line.size() <= row.size() || line.rfind(row, 0) != 0 || (line[row.size()] != ',' && line[row.size()] != ';')) {
+      continue;
+    }
+    std::size_t start = 0;
+    for (int field = 0; field < 3; ++field) start = line.find(line[row.size()], start) + 1;
+    return line.substr(start, line.find(line[row.size()], start) - start);
+  }
+  return {};
 }
 
 class RowsInFlight : public ::testing::TestWithParam<const char*> {};
@@ -217,6 +239,56 @@ TEST_P(RowsInFlight, AFailedStoreAmongRowsInFlightEndsAsBefore) {
       "CREATE TRIGGER refuse_item BEFORE INSERT ON ci_configuration_item FOR EACH ROW "
       "WHEN (NEW.fl_str_name = 'EQUIPO-0007') EXECUTE FUNCTION refuse_item()"};
   ExpectSameOnTwoConnections(storeFails);
+}
+
+// Record 7, stored or refused by the database (a name too long for its column), then
+// record 8 that ends the run (a NUL character in its name or in another cell, a cell that
+// does not convert): record 7 keeps its account (its line, its count, its report line),
+// and the run ends at record 8, on any number of connections.
+TEST_P(RowsInFlight, ARowThatEndsTheRunAfterAStoredOrRefusedRowLeavesThatRowsAccount) {
+  for (const std::string before : {"stored", "refused"}) {
+    for (const char* ending : {"nul_name", "nul_cell", "bad_cell"}) {
+      const std::string workbook = "ends_after_" + before + "_" + ending + ".xlsx";
+      SCOPED_TRACE(workbook);
+      ImportCase run(GetParam(), workbook);
+      const Outcome ended = ExpectSameOnTwoConnections(run);
+      EXPECT_EQ(ended.errors, 1);
+      EXPECT_EQ(ended.summary.rowsRead, 8);
+      EXPECT_EQ(ended.summary.stored, before == "stored" ? 7 : 6);
+      EXPECT_EQ(ended.summary.refused, before == "refused" ? 1 : 0);
+      EXPECT_EQ(ended.summary.failedRows, 1);
+      ASSERT_FALSE(ended.log.empty());
+      EXPECT_EQ(ended.log.back().rfind("Proceso interrumpido en el registro 8: Fila 10, columna ", 0), 0u)
+          << ended.log.back();
+      const std::string seventh =
+          before == "stored" ? "El CI : EQUIPO-0007 fue guardado. Registro 7" : ", la BD no lo guardó (";
+      EXPECT_EQ(std::count_if(ended.log.begin(), ended.log.end(),
+                              [&](const std::string& line) { return line.find(seventh) != std::string::npos; }),
+                1);
+      EXPECT_EQ(ReportedOutcome(ended, 9), before == "stored" ? "guardado" : "rechazado por la base de datos");
+      EXPECT_EQ(ReportedOutcome(ended, 10), "con error");
+      EXPECT_EQ(ReportedOutcome(ended, 11), "no leído");
+
+      // With --skip-bad-rows record 8 is set aside and the run goes on to its end.
+      run.skipBadRows = true;
+      const Outcome skipped = ExpectSameOnTwoConnections(run);
+      EXPECT_EQ(skipped.errors, 0);
+      EXPECT_EQ(skipped.summary.rowsRead, 10);
+      EXPECT_EQ(skipped.summary.stored, before == "stored" ? 9 : 8);
+      EXPECT_EQ(skipped.summary.failedRows, 1);
+    }
+    // A stop asked once record 6 is stored, record 7 in hand; and once record 7's outcome
+    // is shown.
+    for (const int stored : {6, 0}) {
+      SCOPED_TRACE(stored);
+      ImportCase stop(GetParam(), "ends_after_" + before + "_nul_name.xlsx");
+      stop.stopAtStored = stored;
+      stop.stopAtRecord = stored == 0 ? 7 : 0;
+      const Outcome stopped = ExpectSameOnTwoConnections(stop);
+      EXPECT_EQ(stopped.summary.rowsRead, stored == 0 ? 7 : 6);
+      EXPECT_EQ(stopped.summary.refused, stored == 0 && before == "refused" ? 1 : 0);
+    }
+  }
 }
 
 // Cancelar, answered yes, while rows are in flight: the run stops after the row whose

@@ -167,6 +167,22 @@ def missing_cost_centre():
     sheet_with(rows).save(os.path.join(OUT, "missing_cost_centre.xlsx"))
 
 
+def run_ends():
+    # Six rows stored, then record 7 (stored, or refused by the database: its name is too
+    # long for the item's column), then record 8 that ends the run (a NUL character, which
+    # the reader makes of "_x0000_", in its name or in another cell, or a cell that does not
+    # convert), then rows the run never reads.
+    sevenths = {"stored": "EQUIPO-0007", "refused": "N" * 10013}
+    eighths = {"nul_name": row(c3="EQUIPO-_x0000_-0008"),
+               "nul_cell": row(c3="EQUIPO-0008", c10="texto_x0000_nulo"),
+               "bad_cell": row(c3="EQUIPO-0008", c9="mil pesos")}
+    for seventh, name in sevenths.items():
+        for eighth, ending in eighths.items():
+            rows = [row(c3="EQUIPO-%04d" % i) for i in range(1, 7)]
+            rows += [row(c3=name), ending, row(c3="EQUIPO-0009"), row(c3="EQUIPO-0010")]
+            sheet_with(rows).save(os.path.join(OUT, "ends_after_%s_%s.xlsx" % (seventh, eighth)))
+
+
 def text_dates():
     # A responsibility date typed as text: which day it is depends on the order of the run.
     rows = [row(c3="PORTATIL-600", c16="05/03/2026")]
@@ -187,3 +203,4 @@ if __name__ == "__main__":
     moved_columns()
     text_dates()
     missing_cost_centre()
+    run_ends()
