@@ -10,6 +10,7 @@
 #include "domain/UClassReferenceLookup.h"
 #include "domain/UClassStatusApp.h"
 #include "domain/USequence.h"
+#include "import/LookupStatements.h"
 #include "import/Preview.h"
 #include "import/RunCache.h"
 #include "import/RunLogTexts.h"
@@ -23,18 +24,6 @@ TRunCache& TFrmWizard::Cache() {
 }
 
 namespace {
-
-// The status category every status of the import belongs to.
-constexpr int ImportStatusCategory = 5;
-
-std::string CodeQuery(TCatalogueKind kind) {
-  if (kind == TCatalogueKind::CostCenter) {
-    return "SELECT cost_center_id AS CODE_VALUE FROM COST_CENTER WHERE cost_center_id = :code";
-  }
-  return "SELECT c.code_value AS CODE_VALUE FROM krx_catalog_code c "
-         "JOIN krx_catalog k ON c.code_cata_id = k.cata_id "
-         "WHERE k.cata_description = :kind AND c.code_additional = :code ORDER BY c.code_id";
-}
 
 using InsertOperation = bool (TReferenceCatalogue::*)(TReferenceLookup&, std::string&, int&);
 
@@ -74,7 +63,7 @@ InsertOperation InsertFor(TCatalogueKind kind) {
 std::optional<std::string> QueryCode(const std::string& text, TCatalogueKind kind) {
   auto& manager = TDBManager::Instance();
   auto query = manager.CreateQuery();
-  manager.SetQuerySQL(*query, CodeQuery(kind));
+  manager.SetQuerySQL(*query, CodeLookup(kind));
   query->ParamByName("code").SetAsString(text);
   if (kind != TCatalogueKind::CostCenter) {
     query->ParamByName("kind").SetAsString(CatalogueKindName(kind));
@@ -128,9 +117,7 @@ int TFrmWizard::FindStatusId(const std::string& name) {
   }
   auto& manager = TDBManager::Instance();
   auto query = manager.CreateQuery();
-  manager.SetQuerySQL(*query,
-                      "SELECT stat_id FROM KRX_STATUS WHERE stat_app_category = :category "
-                      "AND stat_name = :name ORDER BY stat_id");
+  manager.SetQuerySQL(*query, StatusLookup);
   query->ParamByName("category").SetAsInteger(ImportStatusCategory);
   query->ParamByName("name").SetAsString(name);
   manager.ExecuteQuery(*query);
@@ -195,7 +182,7 @@ bool TFrmWizard::FindUserId(const std::string& name, int& userId) {
   const std::optional<int> found = Cache().userIds.Get(name, Cache().Enabled(), [&]() -> std::optional<int> {
     auto& manager = TDBManager::Instance();
     auto query = manager.CreateQuery();
-    manager.SetQuerySQL(*query, "SELECT CODUSUARIO FROM USUARIOS WHERE UNAME = :name ORDER BY CODUSUARIO");
+    manager.SetQuerySQL(*query, UserLookup);
     query->ParamByName("name").SetAsString(name);
     manager.ExecuteQuery(*query);
     if (query->IsEmpty()) {

@@ -1,23 +1,27 @@
 #include "import/TemplateValues.h"
 
+#include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/UCatalogueProjects.h"
 #include "db/DBManagerClass.h"
 #include "domain/UCatalogueStatusApp.h"
+#include "import/LookupStatements.h"
 #include "workbook/ImportLayout.h"
 
 namespace quorvix {
 
 namespace {
 
-// The first column of a query's rows, in its order.
-std::vector<std::string> Names(const std::string& sql, const std::string& kind = {}) {
+// The first column of a query's rows, in its order, its parameters set by bind.
+std::vector<std::string> Names(const std::string& sql, const std::function<void(TQuery&)>& bind = {}) {
   auto& manager = TDBManager::Instance();
   auto query = manager.CreateQuery();
   manager.SetQuerySQL(*query, sql);
-  if (!kind.empty()) query->ParamByName("kind").SetAsString(kind);
+  if (bind) bind(*query);
   manager.ExecuteQuery(*query);
   std::vector<std::string> names;
   for (query->First(); !query->Eof(); query->Next()) names.push_back(query->Fields(0).AsString());
@@ -25,19 +29,30 @@ std::vector<std::string> Names(const std::string& sql, const std::string& kind =
 }
 
 std::vector<std::string> CodesOf(TCatalogueKind kind) {
-  return Names(
-      "SELECT c.code_additional FROM krx_catalog_code c JOIN krx_catalog k ON c.code_cata_id = k.cata_id "
-      "WHERE k.cata_description = :kind ORDER BY c.code_additional",
-      CatalogueKindName(kind));
+  return Names(CodeNames(kind),
+               [kind](TQuery& query) { query.ParamByName("kind").SetAsString(CatalogueKindName(kind)); });
+}
+
+// The statuses linked to the category that the run's status lookup finds (a status of
+// another status category is not: the run would add one of that name).
+std::vector<std::string> LinkedStatuses(int projectId, int categoryId) {
+  const std::vector<std::string> found =
+      Names(StatusNames, [](TQuery& query) { query.ParamByName("category").SetAsInteger(ImportStatusCategory); });
+  const std::set<std::string> importable(found.begin(), found.end());
+  std::vector<std::string> statuses;
+  TDataSet& linked = TStatusAppCatalogue::Instance().GetStatusesByCategory(categoryId, projectId);
+  for (linked.First(); !linked.Eof(); linked.Next()) {
+    std::string name = linked.FieldByName("stat_name").AsString();
+    if (importable.contains(name)) statuses.push_back(std::move(name));
+  }
+  return statuses;
 }
 
 }  // namespace
 
 TTemplateValues ReadTemplateValues(int projectId, int categoryId) {
   TTemplateValues values;
-  std::vector<std::string> statuses;
-  TDataSet& linked = TStatusAppCatalogue::Instance().GetStatusesByCategory(categoryId, projectId);
-  for (linked.First(); !linked.Eof(); linked.Next()) statuses.push_back(linked.FieldByName("stat_name").AsString());
+  const std::vector<std::string> statuses = LinkedStatuses(projectId, categoryId);
   values[4] = statuses;
   values[5] = statuses;
 
@@ -50,8 +65,7 @@ TTemplateValues ReadTemplateValues(int projectId, int categoryId) {
   }
   values[11] = vendors;
   values[12] = vendors;
-  values[15] = Names("SELECT UNAME FROM USUARIOS ORDER BY UNAME");
-  values[22] = Names("SELECT cost_center_id FROM COST_CENTER ORDER BY cost_center_id");
+  values[15] = Names(UserNames);
 
   const struct {
     int position;
@@ -60,7 +74,8 @@ TTemplateValues ReadTemplateValues(int projectId, int categoryId) {
       {6, TCatalogueKind::Model},       {13, TCatalogueKind::MeasureUnit}, {21, TCatalogueKind::Brand},
       {24, TCatalogueKind::Department}, {25, TCatalogueKind::NumberDep},   {26, TCatalogueKind::Country},
       {27, TCatalogueKind::City},       {28, TCatalogueKind::Site},        {29, TCatalogueKind::Building},
-      {30, TCatalogueKind::Floor},      {31, TCatalogueKind::Company},     {33, TCatalogueKind::CiProfile}};
+      {30, TCatalogueKind::Floor},      {31, TCatalogueKind::Company},     {33, TCatalogueKind::CiProfile},
+      {22, TCatalogueKind::CostCenter}};
   for (const auto& catalogue : catalogues) values[catalogue.position] = CodesOf(catalogue.kind);
   return values;
 }
