@@ -131,7 +131,7 @@ void TFrmWizard::ImportRows(const Worksheet& sheet, const TRoundTripSavings& sav
   };
   openConnections();
   // However the rows end, a row still in flight lands (its lines written when it was
-  // stored) and the run's first connection, the import lock's, is current again.
+  // stored) and the run's first connection is current again.
   struct TLandAtEnd {
     TFrmWizard& wizard;
     ~TLandAtEnd() { wizard.LandRowInFlight(); }
