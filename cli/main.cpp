@@ -208,7 +208,7 @@ int RunWithDatabase(const Options& options) {
   end.connectionLost = !wizard.Wizard().Connected();
   end.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   end.logFile = wizard.Wizard().LogFilePath();
-  end.rejectedFile = options.rejectedFile;
+  if (options.rejectedFile) end.rejectedFile = std::filesystem::absolute(*options.rejectedFile).lexically_normal();
   end.rejectedRows = wizard.Wizard().RejectedRowCount();
   end.rejectedFailure = wizard.Wizard().RejectedWriteFailure();
   PrintSummary(std::cout, wizard.Wizard().Summary(), end);
