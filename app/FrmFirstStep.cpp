@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Tools/OutputFile.h"
 #include "Tools/Settings.h"
 #include "Tools/Trim.h"
 #include "app/CatalogueRows.h"
@@ -405,10 +406,23 @@ void TFrmWizard::BtSaveReportClick() {
   // A run's report is whole once the run is over.
   if (!report || Importing) return;
   const auto path = view_.SaveFileDialog("CSV|*.csv", "csv");
-  if (!path) return;
+  if (!path || RefuseSavingOverWorkbook(*path, "el informe")) return;
   std::error_code error;
   std::filesystem::copy_file(*report, *path, std::filesystem::copy_options::overwrite_existing, error);
   if (error) throw TReportError("No se pudo guardar el informe en " + *path + ": " + error.message());
+}
+
+bool TFrmWizard::RefuseSavingOverWorkbook(const std::string& path, const std::string& what) {
+  for (const std::string& workbook : {runWorkbook_, Trimmed(Control::btEditFileName)}) {
+    if (!workbook.empty() && SameFile(path, workbook)) {
+      view_.ShowError(path +
+                      " es el libro de Excel que se importa, y no se escribe encima de él. Elija otro nombre "
+                      "de archivo para " +
+                      what + ".");
+      return true;
+    }
+  }
+  return false;
 }
 
 std::optional<std::filesystem::path> TFrmWizard::ReportPath() const {

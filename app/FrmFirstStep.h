@@ -113,6 +113,10 @@ public:
   // fix, in a workbook the user names (WriteRejectedRows).
   void BtSaveRejectedClick();
   bool HasRejectedRows() const { return rejectedSheet_ != nullptr; }
+  // The last run's rows to correct: how many, and why the workbook asked for them
+  // (SetRejectedRowsFile) could not be written, if it could not (also in the run log).
+  std::size_t RejectedRowCount() const { return rejectedRows_.size(); }
+  const std::string& RejectedWriteFailure() const { return rejectedFailure_; }
   void cxelCBProjectPropertiesEditValueChanged();
 
   // The user chose a row of the project or category list (0-based); the chosen row
@@ -215,12 +219,14 @@ private:
                       const std::optional<std::pair<std::string, int>>& profile);
   // The row's COMMIT, with the follow-ups that waited for it.
   void CommitRow(TRowTransaction& transaction, const Worksheet& sheet, int row);
-  void SetRowAside(TRowTransaction& transaction, const std::string& line, std::exception_ptr& ended);
+  // line: the run log's; problem: the row's, as the workbook of rows to correct states it.
+  void SetRowAside(TRowTransaction& transaction, const std::string& line, const std::string& problem,
+                   std::exception_ptr& ended);
   // The rows from the sheet row given on are no longer set aside: they are made again, or
   // were never read.
   void ForgetRejectedFrom(int sheetRow);
-  // The workbook of the rows set aside, when one is asked for; a failure to write it is
-  // told in the log.
+  // The workbook of the rows set aside, when one is asked for and there are any; a failure
+  // to write it is told in the log and kept (RejectedWriteFailure).
   void WriteRejected();
   void KeepRejectedRows();
   // The report's lines of a row, held with its log lines.
@@ -256,6 +262,9 @@ private:
   // under way.
   std::optional<Control> FocusAfterError() const;
   void ShowOutcome();
+  // A file the user chose to save what (the report, the rows to correct) to is the workbook
+  // of the last run, or the one page two names: refused in a box, true.
+  bool RefuseSavingOverWorkbook(const std::string& path, const std::string& what);
   // An error box about an entry, the focus then on that entry.
   void RefuseEntry(const std::string& message, Control entry);
   // Connects with ConnectionString, the window's events handled while the login runs; a
@@ -310,6 +319,9 @@ private:
   // corregir…" once the workbook is let go; none when there were none.
   std::unique_ptr<Worksheet> rejectedSheet_;
   std::vector<TRejectedRow> rejectedRows_;
+  std::string rejectedFailure_;
+  // The workbook the last run read, as page two named it.
+  std::string runWorkbook_;
   // Set while a preview runs.
   std::shared_ptr<TPreview> preview_;
   std::shared_ptr<TRowReport> nextReport_;

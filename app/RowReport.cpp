@@ -1,8 +1,5 @@
 #include "app/RowReport.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -15,14 +12,21 @@ namespace {
 
 constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
 
-[[noreturn]] void CannotCreate(const std::filesystem::path& path, int error) {
-  throw TReportError("no se puede crear el informe " + path.string() + ": " + std::strerror(error));
+[[noreturn]] void CannotCreate(const std::filesystem::path& path, const std::string& reason) {
+  throw TReportError("no se puede crear el informe " + path.string() + ": " + reason);
 }
 
 std::FILE* Create(const std::filesystem::path& path) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) CannotCreate(path, errno);
+  if (file == nullptr) CannotCreate(path, std::strerror(errno));
   return file;
+}
+
+// A spreadsheet program takes a field that starts with one of these for a formula, and
+// runs it when the report is opened (a name such as =HYPERLINK(...) comes from the
+// workbook); an apostrophe before it makes the field text there.
+bool OpensAFormula(std::string_view field) {
+  return !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos;
 }
 
 }  // namespace
@@ -51,21 +55,6 @@ TRowReport::TRowReport(std::filesystem::path path, char separator)
   Write({std::begin(Header), std::end(Header)});
 }
 
-void TRowReport::CheckCreatable(const std::filesystem::path& path) {
-  // A file that is there is opened for writing without being emptied (nor waited on, were
-  // it a pipe); one that is not is made and removed again.
-  const int descriptor = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor >= 0) {
-    ::close(descriptor);
-    return;
-  }
-  if (errno != ENOENT) CannotCreate(path, errno);
-  const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (made < 0) CannotCreate(path, errno);
-  ::close(made);
-  ::unlink(path.c_str());
-}
-
 void TRowReport::BeginRow(int sheetRow, int record, std::string name) {
   inRow_ = true;
   sheetRow_ = sheetRow;
@@ -92,7 +81,12 @@ void TRowReport::AddNotRead(int sheetRow, int record, const std::string& name) {
   Write({std::to_string(sheetRow), std::to_string(record), name, OutcomeText(TRowOutcome::NotRead), "", ""});
 }
 
-void TRowReport::Write(const std::vector<std::string>& fields) { WriteBytes(CsvLine(fields, separator_)); }
+void TRowReport::Write(std::vector<std::string> fields) {
+  for (std::string& field : fields) {
+    if (OpensAFormula(field)) field.insert(0, 1, '\'');
+  }
+  WriteBytes(CsvLine(fields, separator_));
+}
 
 // Each line goes to the disk's cache at once: a run that is killed keeps its lines.
 void TRowReport::WriteBytes(std::string_view bytes) {

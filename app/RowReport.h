@@ -17,7 +17,9 @@ enum class TRowOutcome { Stored, WouldStore, AlreadyThere, Refused, Failed, NotR
 // item name, outcome, the new item's id, the row's run-log messages), written line by
 // line as the run goes, so a run that dies leaves the rows it finished. Only the row in
 // hand is held in memory. UTF-8 with a byte-order mark: spreadsheet programs read a CSV
-// file without one in the legacy code page.
+// file without one in the legacy code page. A field that a spreadsheet program would take
+// for a formula (its first character =, +, -, @, a tab or a carriage return) is written
+// after an apostrophe, so opening the report never runs what a workbook's cell held.
 class TRowReport {
 public:
   static constexpr const char* Header[] = {"Fila", "Registro", "Nombre", "Resultado", "Id", "Mensajes"};
@@ -25,10 +27,6 @@ public:
   // Creates (or empties) the file and writes the byte-order mark and the header line.
   // Raises TReportError naming the file when it cannot.
   TRowReport(std::filesystem::path path, char separator);
-
-  // Whether the file could be created, found without creating it or changing one that is
-  // there. Raises TReportError, worded as the constructor's, when it could not.
-  static void CheckCreatable(const std::filesystem::path& path);
 
   const std::filesystem::path& Path() const noexcept { return path_; }
 
@@ -41,7 +39,7 @@ public:
   void AddNotRead(int sheetRow, int record, const std::string& name);
 
 private:
-  void Write(const std::vector<std::string>& fields);
+  void Write(std::vector<std::string> fields);
   void WriteBytes(std::string_view bytes);
 
   std::filesystem::path path_;

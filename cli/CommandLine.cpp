@@ -125,7 +125,9 @@ void AddImportOptions(CLI::App& app, Options& options, Given& given) {
   given.report =
       app.add_option("--report", options.reportFile,
                      "Escribe un informe CSV con una línea por fila: fila, registro, nombre, resultado, id del CI "
-                     "guardado y mensajes; separado por ';' donde los decimales se escriben con coma")
+                     "guardado y mensajes; separado por ';' donde los decimales se escriben con coma; un campo que "
+                     "empieza por =, +, -, @ lleva un apóstrofo delante, para que la hoja de cálculo no lo tome por "
+                     "fórmula")
           ->type_name("ARCHIVO.csv")
           ->group(import);
   given.dateOrderOption =
@@ -143,7 +145,8 @@ void AddImportOptions(CLI::App& app, Options& options, Given& given) {
       app.add_option("--rejected", options.rejectedFile,
                      "Escribe un libro .xlsx con las filas que no se guardaron por algo que se puede corregir (una "
                      "celda con error, rechazadas por la base de datos, con error): las dos filas de encabezado, "
-                     "sus celdas y el motivo en una última columna, listo para corregir e importar de nuevo")
+                     "sus celdas y el motivo en una última columna, listo para corregir e importar de nuevo; sin "
+                     "filas por corregir no se escribe")
           ->type_name("ARCHIVO.xlsx")
           ->group(import);
   given.connectionsOption =
@@ -180,7 +183,10 @@ void AddOtherOperations(CLI::App& app, Options& options, Given& given) {
                                         "de la CMDB y una lista desplegable en cada columna que los usa")
                              ->type_name("LIBRO")
                              ->group(other);
-  app.add_flag("--overwrite", options.overwrite, "Con --template, reemplaza el libro si ya existe")->group(other);
+  app.add_flag("--overwrite", options.overwrite,
+               "Con --template, --report o --rejected, reemplaza el archivo si ya existe (nunca el libro que se "
+               "importa)")
+      ->group(other);
 }
 
 // Options given together that do not go together, or given blank, each with its reason;
@@ -227,7 +233,9 @@ std::optional<std::string> RefusedCombination(const Given& given, Options& optio
     if (given.OtherOperation() || options.preview) return "--connections va solo con una importación.";
     options.connections = given.connections;
   }
-  if (options.overwrite && !given.Template()) return "--overwrite va solo con --template.";
+  if (options.overwrite && !given.Template() && given.report->count() == 0 && given.rejected->count() == 0) {
+    return "--overwrite va solo con --template, --report o --rejected.";
+  }
   if (options.reportFile && TrimBlanksAndControls(options.reportFile->string()).empty())
     return "--report está en blanco.";
   if (given.Template() && TrimBlanksAndControls(given.templateFile).empty()) return "--template está en blanco.";

@@ -47,12 +47,14 @@ constexpr std::pair<const char*, const char*> ExitStatuses[] = {
      "importación; una lista, mostrada; con --diagnose, la CMDB tiene todo lo que el programa necesita"},
     {"1",
      "la importación terminó por un error: un valor que no se convierte (nombra la fila y la columna), la "
-     "conexión perdida; con --check o --preview, una celda que la terminaría; con --diagnose, a la CMDB le "
-     "falta algo que el programa necesita"},
+     "conexión perdida; o no se pudo escribir el libro de --rejected; con --check o --preview, una celda que la "
+     "terminaría; con --diagnose, a la CMDB le falta algo que el programa necesita"},
     {"2",
      "argumentos que faltan o no son válidos, un libro que no existe o no es un libro (también con --check), "
-     "un proyecto o una categoría que no está en la lista, otra importación en curso, o ningún registro de la "
-     "ejecución; nada se importó"},
+     "un archivo de --template, --report o --rejected que es el libro que se importa, que ya existe (sin "
+     "--overwrite) o que no se puede escribir, un ajuste de [Importacion] que no es válido, un proyecto o una "
+     "categoría que no está en la lista, otra importación en curso, o ningún registro de la ejecución; nada se "
+     "importó"},
     {"3", "no se pudo conectar a la base de datos"},
     {"4",
      "la importación llegó al final, pero algunas filas no se guardaron: la base de datos las rechazó, "

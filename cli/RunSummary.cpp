@@ -84,6 +84,13 @@ void PrintTimeAndLog(std::ostream& out, const TImportSummary& summary, const Run
   PrintEntry(out, "  ", "Tiempo", FormatDuration(end.seconds) + " (" + FormatDecimal(end.seconds) + " s)");
   // A path seldom fits beside the label; it has a line of its own, to copy whole.
   if (!end.logFile.empty()) out << "  Registro de la ejecución\n    " << end.logFile.string() << '\n';
+  if (!end.rejectedFile) return;
+  if (end.rejectedRows == 0) {
+    PrintEntry(out, "  ", "Filas por corregir", "ninguna; no se escribió el libro");
+  } else {
+    PrintEntry(out, "  ", "Filas por corregir", std::to_string(end.rejectedRows));
+    out << (end.rejectedFailure.empty() ? "    " : "    no se pudo escribir ") << end.rejectedFile->string() << '\n';
+  }
 }
 
 // What the run added to the CMDB, one line each, so that a name made by a typo shows at

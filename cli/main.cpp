@@ -16,11 +16,13 @@
 #include "cli/CommandLine.h"
 #include "cli/DiagnosisTable.h"
 #include "cli/HeadlessWizard.h"
+#include "cli/OutputChecks.h"
 #include "cli/Password.h"
 #include "cli/ProgressReport.h"
 #include "cli/RunSummary.h"
 #include "cli/SheetCheck.h"
 #include "cli/StopSignals.h"
+#include "import/RowsInFlight.h"
 #include "import/TemplateValues.h"
 #include "workbook/ImportForms.h"
 #include "workbook/ImportLayout.h"
@@ -59,20 +61,17 @@ int RunCheck(const Options& options) {
   return count == 0 ? ExitDone : ExitRunError;
 }
 
-// A filled workbook of the same name would be lost: the window asks, the command line
-// wants to be told.
-std::optional<int> TemplateRefused(const Options& options) {
-  std::error_code unknown;
-  if (options.overwrite || !std::filesystem::exists(std::filesystem::symlink_status(options.workbook, unknown))) {
-    return std::nullopt;
-  }
-  std::cerr << "quorvix-import: --template: " << options.workbook
-            << " ya existe; para reemplazarlo agregue --overwrite.\n";
+// A file of the same name may be a filled workbook, or the one being imported: the window
+// asks, the command line wants to be told (--overwrite).
+std::optional<int> OutputsRefused(const Options& options) {
+  const auto refusal = OutputRefused(options);
+  if (!refusal) return std::nullopt;
+  std::cerr << "quorvix-import: " << *refusal << '\n';
   return ExitBadArguments;
 }
 
 int RunTemplate(const Options& options, const TTemplateValues& values = {}) {
-  if (auto refused = TemplateRefused(options)) return *refused;
+  if (auto refused = OutputsRefused(options)) return *refused;
   try {
     WriteTemplate(options.workbook, values);
   } catch (const std::runtime_error& error) {
@@ -114,9 +113,6 @@ int ReportRefused(const TReportError& error) {
 
 int RunWithDatabase(const Options& options) {
   const bool import = options.mode == Mode::Import;
-  if (options.mode == Mode::Template) {
-    if (auto refused = TemplateRefused(options)) return *refused;
-  }
   // The wizard reads the workbook when the run begins, as the window does. One that is no
   // workbook is refused before anything connects, as --check refuses it.
   if (import) {
@@ -124,21 +120,11 @@ int RunWithDatabase(const Options& options) {
     // So are columns the import could not place (row 1's headers are text in any notation).
     const Workbook book = Workbook::Open(options.workbook, TextForms());
     TColumnMap::Of(book.ActiveSheet(), options.workbook);
+    // And settings the run would refuse (SettingsError) once connected.
+    FormsForImport(options.settingsFolder, options.dateOrder);
+    if (!options.preview) ConnectionsForImport(options.settingsFolder, options.connections);
   }
-  if (import && options.rejectedFile) {
-    const auto folder = std::filesystem::absolute(*options.rejectedFile).parent_path();
-    if (!std::filesystem::is_directory(folder) || ::access(folder.c_str(), W_OK) != 0) {
-      std::cerr << "quorvix-import: --rejected: no se puede escribir en la carpeta " << folder.string() << ".\n";
-      return ExitBadArguments;
-    }
-  }
-  if (import && options.reportFile) {
-    try {
-      TRowReport::CheckCreatable(*options.reportFile);
-    } catch (const TReportError& error) {
-      return ReportRefused(error);
-    }
-  }
+  if (auto refused = OutputsRefused(options)) return *refused;
   const std::string password = ReadPassword(options);
 
   TWizardEnvironment environment{options.settingsFolder, ProgramFolder()};
@@ -222,8 +208,18 @@ int RunWithDatabase(const Options& options) {
   end.connectionLost = !wizard.Wizard().Connected();
   end.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   end.logFile = wizard.Wizard().LogFilePath();
+  if (options.rejectedFile) end.rejectedFile = std::filesystem::absolute(*options.rejectedFile).lexically_normal();
+  end.rejectedRows = wizard.Wizard().RejectedRowCount();
+  end.rejectedFailure = wizard.Wizard().RejectedWriteFailure();
   PrintSummary(std::cout, wizard.Wizard().Summary(), end);
-  return end.status == ExitInterrupted ? 128 + StopSignals::ReceivedNumber() : end.status;
+  int status = end.status == ExitInterrupted ? 128 + StopSignals::ReceivedNumber() : end.status;
+  // Rows to correct that did not reach their workbook are told also under --quiet, and the
+  // run does not pass for one that went well.
+  if (!end.rejectedFailure.empty()) {
+    std::cerr << "quorvix-import: --rejected: " << end.rejectedFailure << ".\n";
+    if (status == ExitDone || status == ExitRowsNotStored) status = ExitRunError;
+  }
+  return status;
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ void TFrmWizard::RunImport() {
   rejected_.clear();
   rejectedSheet_.reset();
   rejectedRows_.clear();
+  rejectedFailure_.clear();
   currentRecord_ = 0;
   stopAsked_ = false;
   preview_ = previewRequested_ ? std::make_shared<TPreview>(summary_) : nullptr;
@@ -85,11 +86,11 @@ void TFrmWizard::RunImport() {
   // A text date is read in one order, whoever runs the import and from where.
   const ImportForms forms = FormsForImport(environment_.settingsFolder, environment_.dateOrder);
   summary_.dateOrder = std::string(DateOrderWords(forms.order)) + " (" + DateOrderCode(forms.order) + ")";
-  ExcelApp = std::make_unique<Workbook>(
-      Workbook::Open(TrimBlanksAndControls(view_.GetText(Control::btEditFileName)), forms.forms));
+  runWorkbook_ = TrimBlanksAndControls(view_.GetText(Control::btEditFileName));
+  ExcelApp = std::make_unique<Workbook>(Workbook::Open(runWorkbook_, forms.forms));
   const Worksheet& sheet = ExcelApp->ActiveSheet();
   // A sheet whose columns cannot be placed is refused before anything is written.
-  sheetColumns_ = TColumnMap::Of(sheet, TrimBlanksAndControls(view_.GetText(Control::btEditFileName)));
+  sheetColumns_ = TColumnMap::Of(sheet, runWorkbook_);
   const int dataRows = std::max(sheet.CurrentRegion().rows - 2, 0);
   view_.SetProgressMax(dataRows);
 
@@ -272,7 +273,8 @@ TFrmWizard::TSettled TFrmWizard::SettleRowBefore(int row, const TImportSummary& 
 // A row that failed by itself (a list error; with skipBadRows_, a cell that does not
 // convert) leaves nothing: its writes are undone, with the codes and statuses it added,
 // and the run goes on with the next row. A rollback that fails ends the run.
-void TFrmWizard::SetRowAside(TRowTransaction& transaction, const std::string& line, std::exception_ptr& ended) {
+void TFrmWizard::SetRowAside(TRowTransaction& transaction, const std::string& line, const std::string& problem,
+                             std::exception_ptr& ended) {
   try {
     // Undone here, not by the transaction's end, so that a rollback that fails ends the run.
     transaction.Rollback();
@@ -280,7 +282,7 @@ void TFrmWizard::SetRowAside(TRowTransaction& transaction, const std::string& li
     ++summary_.failedRows;
     SaveError(line);
     ReportEnd(TRowOutcome::Failed);
-    rejected_.push_back({currentRecord_ + 2, line});
+    rejected_.push_back({currentRecord_ + 2, RejectedReason(currentRecord_ + 2, problem)});
   } catch (...) {
     ended = std::current_exception();
   }
@@ -290,13 +292,15 @@ void TFrmWizard::ForgetRejectedFrom(int sheetRow) {
   std::erase_if(rejected_, [sheetRow](const TRejectedRow& row) { return row.sheetRow >= sheetRow; });
 }
 
+// A run that left nothing to correct writes no workbook: a file of that name stays as it was.
 void TFrmWizard::WriteRejected() {
   if (!ExcelApp) return;
   KeepRejectedRows();
-  if (!rejectedFile_) return;
+  if (!rejectedFile_ || rejected_.empty()) return;
   try {
     WriteRejectedRows(*rejectedFile_, ExcelApp->ActiveSheet(), rejected_);
   } catch (const std::runtime_error& error) {
+    rejectedFailure_ = error.what();
     SaveError(error.what());
   }
 }
@@ -329,7 +333,7 @@ void TFrmWizard::KeepRejectedRows() {
 void TFrmWizard::BtSaveRejectedClick() {
   if (!rejectedSheet_ || Importing) return;
   const auto path = view_.SaveFileDialog("Libro de Excel|*.xlsx", "xlsx");
-  if (!path) return;
+  if (!path || RefuseSavingOverWorkbook(*path, "las filas por corregir")) return;
   WriteRejectedRows(*path, *rejectedSheet_, rejectedRows_);
 }
 
@@ -344,10 +348,10 @@ std::optional<TRowOutcome> TFrmWizard::ReadRow(const Worksheet& sheet, int row, 
     if (preview_) transaction.Rollback();
     return outcome;
   } catch (const ListError& error) {
-    SetRowAside(transaction, runlog::Format(runlog::ListError, OneLine(error.what())), ended);
+    SetRowAside(transaction, runlog::Format(runlog::ListError, OneLine(error.what())), OneLine(error.what()), ended);
   } catch (const ConversionError& error) {
     if (skipBadRows_) {
-      SetRowAside(transaction, runlog::Format(runlog::RowSetAside, error.what(), row - 2), ended);
+      SetRowAside(transaction, runlog::Format(runlog::RowSetAside, error.what(), row - 2), error.what(), ended);
     } else {
       ended = std::current_exception();
     }
@@ -567,7 +571,7 @@ void TFrmWizard::ReleaseAfterError(const std::exception& error) {
   ReleaseImportLock();
   if (currentRecord_ > 0) {
     // The row that ended the run is one to correct, whatever ended it.
-    rejected_.push_back({currentRecord_ + 2, OneLine(error.what())});
+    rejected_.push_back({currentRecord_ + 2, RejectedReason(currentRecord_ + 2, OneLine(error.what()))});
     WriteRejected();
     SaveError(runlog::Format(runlog::Interrupted, currentRecord_, OneLine(error.what())));
   } else {
@@ -657,7 +661,7 @@ TRowOutcome TFrmWizard::ImportRow(const Worksheet& sheet, int row, int& attempte
     default:
       ++summary_.refused;
       SaveError(verdict.logLine);
-      rejected_.push_back({row, verdict.logLine});
+      rejected_.push_back({row, RejectedReason(row, verdict.logLine)});
       break;
   }
   return verdict.outcome;

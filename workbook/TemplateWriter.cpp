@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <string>
-#include <string_view>
 
 #include "Tools/CellAddress.h"
 #include "workbook/ImportLayout.h"
@@ -34,13 +33,6 @@ const char* Note(TCellKind kind) {
   return "Texto";
 }
 
-// Characters, not bytes, so that accented headers get their width.
-double WidthOf(std::string_view text) {
-  std::size_t characters = 0;
-  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return static_cast<double>(characters) + 2;
-}
-
 class TemplateBook {
 public:
   explicit TemplateBook(const std::filesystem::path& file) : book_(file, "la plantilla") {
@@ -57,7 +49,7 @@ public:
     for (std::size_t i = 0; i < ImportLayout().size(); ++i) {
       const auto column = static_cast<lxw_col_t>(i);
       const TLayoutColumn& c = ImportLayout()[i];
-      Check(worksheet_set_column(sheet, column, column, std::max(WidthOf(c.header), WidthOf(Note(c.kind))),
+      Check(worksheet_set_column(sheet, column, column, std::max(ColumnWidthOf(c.header), ColumnWidthOf(Note(c.kind))),
                                  c.kind == TCellKind::Date ? date_ : nullptr));
       Check(worksheet_write_string(sheet, 0, column, c.header, bold_));
       Check(worksheet_write_string(sheet, 1, column, Note(c.kind), note_));
@@ -89,10 +81,10 @@ void AddValues(TemplateBook& book, lxw_worksheet* devices, const TTemplateValues
     const TLayoutColumn& layout = ImportLayout()[static_cast<std::size_t>(position - 1)];
     book.Check(worksheet_write_string(sheet, 0, column, layout.header, book.Bold()));
     lxw_row_t row = 1;
-    double width = WidthOf(layout.header);
+    double width = ColumnWidthOf(layout.header);
     for (const auto& name : names) {
       book.Check(worksheet_write_string(sheet, row++, column, name.c_str(), nullptr));
-      width = std::max(width, WidthOf(name));
+      width = std::max(width, ColumnWidthOf(name));
     }
     book.Check(worksheet_set_column(sheet, column, column, width, nullptr));
     if (!names.empty()) {

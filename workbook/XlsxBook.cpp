@@ -8,6 +8,12 @@
 
 namespace quorvix {
 
+double ColumnWidthOf(std::string_view text) {
+  std::size_t characters = 0;
+  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return static_cast<double>(characters) + 2;
+}
+
 TXlsxBook::TXlsxBook(const std::filesystem::path& file, std::string what) : file_(file), what_(std::move(what)) {
   // Asked first, so that the answer is the system's own reason.
   if (!std::ofstream(file, std::ios::binary | std::ios::app)) Fail(std::strerror(errno));

@@ -217,9 +217,10 @@ void TWizardWindow::SelectEngine(int index) {
 }
 
 void TWizardWindow::ShowPage(int index) {
+  // Page three keeps the last run's outcome, and with it the way to save its report and
+  // its rows to correct, until another run starts (SetVisible), also after another workbook
+  // was chosen on page two.
   NotebookSteps->setCurrentIndex(index);
-  // A summary belongs to the run that just ended; another page starts afresh.
-  if (index != 3) pnlOutcome->hide();
 }
 
 void TWizardWindow::ShowError(const std::string& text) { dialogs_->ShowError(this, FromUtf8(text)); }

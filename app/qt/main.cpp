@@ -3,6 +3,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <clocale>
 
 #include "Tools/Settings.h"
 #include "app/RunLog.h"
@@ -19,6 +20,9 @@ int main(int, char** argv) {
   int argc = 1;
   char* arguments[] = {argv[0], nullptr};
   QApplication application(argc, arguments);
+  // Qt set the process's locale from the user's; numbers the libraries write into files
+  // keep the C forms (a point before the decimals) whatever the user's are.
+  std::setlocale(LC_NUMERIC, "C");
   // Qt's own dialogs (the file dialog, the standard buttons) speak Spanish.
   QTranslator qtTexts;
   if (qtTexts.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),

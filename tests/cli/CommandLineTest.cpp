@@ -193,9 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "quorvix-import: --preview y --report van solo con una importación.\n"},
         BadArguments{"OverwriteOfACheck",
                      {"--check", "--workbook", Sample, "--overwrite"},
-                     "quorvix-import: --overwrite va solo con --template.\n"},
+                     "quorvix-import: --overwrite va solo con --template, --report o --rejected.\n"},
         BadArguments{"OverwriteOfAnImport", Joined(ImportArguments, {"--overwrite"}),
-                     "quorvix-import: --overwrite va solo con --template.\n"},
+                     "quorvix-import: --overwrite va solo con --template, --report o --rejected.\n"},
         BadArguments{"ReportOfATemplate",
                      {"--template", "/tmp/t.xlsx", "--report", "/tmp/r.csv"},
                      "quorvix-import: --preview y --report van solo con una importación.\n"},
@@ -275,7 +275,7 @@ TEST(CommandLine, APasswordGivenByMistakeIsNotRepeated) {
 }
 
 // The report's file is made once the run begins: a run that cannot connect leaves none,
-// and a report from an earlier run as it was.
+// and a report from an earlier run, which --overwrite would let it replace, as it was.
 TEST(ReportFile, NoneLeftByARunThatCannotConnect) {
   const ToolFolder folder;
   const fs::path fresh = folder.Path() / "informe.csv";
@@ -283,7 +283,7 @@ TEST(ReportFile, NoneLeftByARunThatCannotConnect) {
                                                "\xEF\xBB\xBF"
                                                "Fila,Registro\r\n3,1\r\n");
   auto arguments = Joined(ImportArguments, {"--settings-dir", folder.Settings().string(), "--password-env",
-                                            "QUORVIX_TEST_PASSWORD", "--report"});
+                                            "QUORVIX_TEST_PASSWORD", "--overwrite", "--report"});
   for (const fs::path& report : {fresh, fs::path(earlier)}) {
     arguments.push_back(report.string());
     const auto result = RunImportTool(arguments, WithPassword("secreto"));

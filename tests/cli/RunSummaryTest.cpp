@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +56,8 @@ TEST_P(SummaryInFortyColumns, NoLineWiderAndNoFigureBroken) {
   end.status = ExitRowsNotStored;
   end.seconds = 3725.4;
   end.logFile = "/var/log/quorvix/una carpeta de registros bastante larga/Quorvix.log";
+  end.rejectedFile = "/home/ana/una carpeta de libros bastante larga/por_corregir.xlsx";
+  end.rejectedRows = static_cast<std::size_t>(n);
   std::ostringstream out;
   PrintSummary(out, summary, end);
   const auto lines = LinesOf(out.str());
@@ -71,13 +74,29 @@ TEST_P(SummaryInFortyColumns, NoLineWiderAndNoFigureBroken) {
   for (const auto& label : labels) EXPECT_EQ(FigureOf(lines, label), std::to_string(n)) << label << "\n" << out.str();
   EXPECT_EQ(FigureOf(lines, "Tiempo"), "1:02:05 (3725,4 s)");
   EXPECT_EQ(FigureOf(lines, "Registro de la ejecución"), end.logFile.string());
+  EXPECT_EQ(FigureOf(lines, "Filas por corregir"), std::to_string(n));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "    " + end.rejectedFile->string()), lines.end()) << out.str();
 
   // The figures' block; the heading and the advice are sentences a terminal wraps, and a
   // path is not broken either.
   for (const auto& line : lines) {
-    if (!line.starts_with("  ") || line.find(end.logFile.string()) != std::string::npos) continue;
+    if (!line.starts_with("  ") || line.find(end.logFile.string()) != std::string::npos ||
+        line.find(end.rejectedFile->string()) != std::string::npos) {
+      continue;
+    }
     EXPECT_LE(Columns(line), 40u) << line;
   }
+}
+
+// Asked for and not written, for want of rows to correct: said so, in the same columns.
+TEST(RunSummary, NoRowsToCorrectWriteNoWorkbookAndSaySo) {
+  RunEnd end;
+  end.rejectedFile = "por_corregir.xlsx";
+  std::ostringstream out;
+  PrintSummary(out, TImportSummary{}, end);
+  const auto lines = LinesOf(out.str());
+  EXPECT_EQ(FigureOf(lines, "Filas por corregir"), "ninguna; no se escribió el libro");
+  for (const auto& line : lines) EXPECT_LE(Columns(line), 40u) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Figures, SummaryInFortyColumns,

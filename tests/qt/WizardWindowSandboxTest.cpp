@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +17,7 @@
 #include "support/DbSandbox.h"
 #include "support/Sandbox.h"
 #include "support/SilentServer.h"
+#include "workbook/Workbook.h"
 
 namespace quorvix {
 namespace {
@@ -199,6 +201,51 @@ TEST_F(SandboxWindowTest, TheBadRowIsSetAsideWhenTheBoxIsTicked) {
   EXPECT_EQ(db.Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'PORTATIL-2%'"), "2");
   EXPECT_TRUE(Enabled("btSaveRejected"));
   EXPECT_NE(Log().find("no se guardó; la importación sigue con las demás filas"), std::string::npos) << Log();
+}
+
+// "Sí" to the closing question leads to another workbook; page three keeps the last run's
+// outcome, and with it the way to save its rows to correct, until another run starts. Its
+// save never writes over the workbook page two names.
+TEST_F(SandboxWindowTest, TheRowsToCorrectStayOfferedAfterChoosingAnotherFile) {
+  Connect("refused.xlsx");
+  ASSERT_EQ(Page(), 2);
+  ChooseProject("Sede Central");
+  ChooseCategory("Portátiles");
+  dialogs.answers = {true};
+  Click("BtNext");
+  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+  ASSERT_EQ(Page(), 1);
+  const std::filesystem::path next = Folder() / "otro.xlsx";
+  std::filesystem::copy_file(Workbooks + "/taken.xlsx", next);
+  Type("btEditFileName", QString::fromStdString(next.string()));
+  Click("BtNext");
+  ASSERT_EQ(Page(), 2);
+  const QWidget& outcome = Find("pnlOutcome");
+  ASSERT_TRUE(outcome.isVisible());
+  auto* save = outcome.findChild<QPushButton*>(QStringLiteral("btSaveRejected"));
+  ASSERT_NE(save, nullptr);
+  EXPECT_TRUE(save->isEnabled());
+  Screenshot("3-ThirdStep-rows-to-correct-kept");
+
+  const auto before = std::filesystem::last_write_time(next);
+  dialogs.saveAs = QString::fromStdString(next.string());
+  QTest::mouseClick(save, Qt::LeftButton);
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_NE(dialogs.errors[0].find("es el libro de Excel que se importa"), std::string::npos) << dialogs.errors[0];
+  EXPECT_EQ(std::filesystem::last_write_time(next), before);
+
+  const std::filesystem::path saved = Folder() / "por_corregir.xlsx";
+  dialogs.saveAs = QString::fromStdString(saved.string());
+  QTest::mouseClick(save, Qt::LeftButton);
+  EXPECT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(Workbook::Open(saved, TextForms()).ActiveSheet().CurrentRegion().rows, 3);
+
+  // The next run's panel takes its place.
+  ChooseProject("Sede Central");
+  ChooseCategory("Portátiles");
+  dialogs.answers = {false};
+  Click("BtNext");
+  EXPECT_FALSE(outcome.findChild<QPushButton*>(QStringLiteral("btSaveRejected"))->isEnabled());
 }
 
 TEST_F(SandboxWindowTest, AnotherFileLeadsBackToPageTwoWithTheFileNameEmptied) {

@@ -1,4 +1,5 @@
 // A whole workbook imported into the sandbox through the wizard, and read back.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "WizardHarness.h"
@@ -8,6 +9,8 @@
 
 namespace quorvix::test {
 namespace {
+
+using ::testing::EndsWith;
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -222,8 +225,8 @@ TEST_P(ImportRun, RowsSetAsideAreWrittenToCorrect) {
   EXPECT_EQ(sheet.Text(1, reason), ReasonHeader);
   EXPECT_EQ(sheet.Text(3, 3), "PORTATIL-201");
   EXPECT_EQ(sheet.Text(3, 9), "mil pesos");
-  EXPECT_NE(sheet.Text(3, reason).find("columna I: el valor \"mil pesos\" no es un número"), std::string::npos)
-      << sheet.Text(3, reason);
+  // The row it was on in the sheet it came from, named as such: here it is row 3.
+  EXPECT_EQ(sheet.Text(3, reason), "Fila 4 de la hoja original, columna I: el valor \"mil pesos\" no es un número");
 
   // Imported as it is, the bad cell ends the run there, and no field is made of the reason.
   WizardHarness again;
@@ -237,10 +240,13 @@ TEST_P(ImportRun, RowsSetAsideAreWrittenToCorrect) {
 
 // "Guardar filas por corregir…": the row the database refused, kept after the run with the
 // header rows, saved where the user says; nothing without rows to correct or when the
-// dialog is cancelled.
+// dialog is cancelled. Neither it nor "Guardar informe…" writes over the workbook imported,
+// by whatever name the user picks it.
 TEST_P(ImportRun, TheRowsToCorrectAreSavedFromTheWindow) {
   WizardHarness h;
-  h.Connect(GetParam(), "refused.xlsx");
+  const auto imported = h.LogFolder().parent_path() / "equipos.xlsx";
+  std::filesystem::copy_file(WizardHarness::WorkbookPath("refused.xlsx"), imported);
+  h.Connect(GetParam(), imported.string());
   h.Choose(1, 12);
   h.RunImport(false);
   ASSERT_TRUE(h.View().errors.empty()) << h.View().errors.front();
@@ -248,6 +254,21 @@ TEST_P(ImportRun, TheRowsToCorrectAreSavedFromTheWindow) {
   const auto saved = h.LogFolder().parent_path() / "por_corregir.xlsx";
   h.Wizard().HandleEvent([&] { h.Wizard().BtSaveRejectedClick(); });
   EXPECT_FALSE(std::filesystem::exists(saved));
+  const auto before = std::filesystem::file_size(imported);
+  const auto written = std::filesystem::last_write_time(imported);
+  for (const auto& name : {imported, imported.parent_path() / "." / "equipos.xlsx"}) {
+    h.View().saveDialogAnswer = name.string();
+    h.Wizard().HandleEvent([&] { h.Wizard().BtSaveRejectedClick(); });
+    h.Wizard().HandleEvent([&] { h.Wizard().BtSaveReportClick(); });
+  }
+  ASSERT_EQ(h.View().errors.size(), 4u);
+  EXPECT_EQ(h.View().errors[0], imported.string() +
+                                    " es el libro de Excel que se importa, y no se escribe encima de él. Elija otro "
+                                    "nombre de archivo para las filas por corregir.");
+  EXPECT_THAT(h.View().errors[3], EndsWith("Elija otro nombre de archivo para el informe."));
+  EXPECT_EQ(std::filesystem::file_size(imported), before);
+  EXPECT_EQ(std::filesystem::last_write_time(imported), written);
+  h.View().errors.clear();
   h.View().saveDialogAnswer = saved.string();
   h.Wizard().HandleEvent([&] { h.Wizard().BtSaveRejectedClick(); });
   ASSERT_TRUE(h.View().errors.empty()) << h.View().errors.front();
