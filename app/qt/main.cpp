@@ -1,11 +1,9 @@
 // The program a person starts: one wizard window per user session.
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include "Tools/Settings.h"
 #include "app/RunLog.h"
+#include "app/qt/QtSpanish.h"
 #include "app/qt/SingleInstance.h"
 #include "app/qt/WizardWindow.h"
 
@@ -20,11 +18,7 @@ int main(int, char** argv) {
   char* arguments[] = {argv[0], nullptr};
   QApplication application(argc, arguments);
   // Qt's own dialogs (the file dialog, the standard buttons) speak Spanish.
-  QTranslator qtTexts;
-  if (qtTexts.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
-                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(&qtTexts);
-  }
+  InstallSpanishTexts(application);
 
   TWizardWindow window(TWizardEnvironment{DefaultSettingsFolder, ProgramFolder()});
   window.show();
