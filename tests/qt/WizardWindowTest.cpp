@@ -499,6 +499,14 @@ TEST_F(WindowTest, TheTemplateButtonWritesTheBlankWorkbook) {
   EXPECT_EQ(Text("btEditFileName"), book);
   ASSERT_EQ(dialogs.infos.size(), 1u);
   EXPECT_EQ(dialogs.infos[0].rfind("La plantilla quedó en " + book.toStdString(), 0), 0u) << dialogs.infos[0];
+
+  // The dialog suggests a name: in the working folder while no workbook is named, beside
+  // the workbook once one is.
+  dialogs.saveAs.reset();
+  Type("btEditFileName", QStringLiteral("/datos/equipos.xlsx"));
+  Click("btTemplate");
+  EXPECT_EQ(dialogs.saveSuggestions,
+            std::vector<QString>({"plantilla.xlsx", "plantilla.xlsx", QStringLiteral("/datos/plantilla.xlsx")}));
 }
 
 TEST_F(WindowTest, FinalPageEnablesOnlyFinalizar) {
