@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Tools/OneLine.h"
 #include "Tools/OutputFile.h"
 #include "Tools/Settings.h"
 #include "Tools/Trim.h"
@@ -148,6 +149,15 @@ void TFrmWizard::WriteOutLog() {
   }
 }
 
+void TFrmWizard::LogWhyNoRun(const std::string& reason) {
+  try {
+    LogFile.SaveError(reason);
+    LogFile.WriteOut();
+  } catch (const TInOutError&) {
+    // The reason is shown all the same.
+  }
+}
+
 void TFrmWizard::FormClose() {
   closed_ = true;
   // An import in progress notices closed_ after the row in hand, writes where it stopped,
@@ -257,8 +267,14 @@ void TFrmWizard::BtNextClick() {
       }
     }
     ConnectionString = BuildConnectionString(engine);
-    if (!ConnectTo(engine)) return;
-    dtsProject = TCatalogueProjects::Instance().GetProjects();
+    try {
+      if (!ConnectTo(engine)) return;
+      dtsProject = TCatalogueProjects::Instance().GetProjects();
+    } catch (const DatabaseError& error) {
+      // A scheduled run's standard error may be dropped: its log says why it stopped.
+      LogWhyNoRun(OneLine(error.what()));
+      throw;
+    }
     view_.ProjectsChanged(ReadProjectRows(dtsProject.rows));
   } else if (pageIndex_ == 2) {
     if (Trimmed(Control::dbltvCategory).empty()) {
@@ -274,9 +290,7 @@ void TFrmWizard::BtNextClick() {
     // writes nothing and leaves imports free to run.
     const bool preview = previewRequested_;
     if (!preview && !TDBManager::Instance().TryLockImports()) {
-      // The log this run began says why it stopped, and is not left empty.
-      LogFile.SaveError(kImportBusy);
-      WriteOutLog();
+      LogWhyNoRun(kImportBusy);
       view_.ShowError(kImportBusy);
       return;
     }
@@ -391,8 +405,16 @@ void TFrmWizard::dxButton1Click() {
   }
 }
 
+std::string TFrmWizard::BesideWorkbook(const std::string& name, const std::string& suffix) const {
+  const std::filesystem::path workbook = Trimmed(Control::btEditFileName);
+  if (workbook.empty()) return name;
+  return (std::filesystem::absolute(workbook).parent_path() /
+          (suffix.empty() ? name : workbook.stem().string() + suffix))
+      .string();
+}
+
 void TFrmWizard::BtTemplateClick() {
-  const auto path = view_.SaveFileDialog("Excel 2007|*.xlsx", "xlsx");
+  const auto path = view_.SaveFileDialog("Excel 2007|*.xlsx", "xlsx", BesideWorkbook("plantilla.xlsx"));
   if (!path) return;
   WriteTemplate(*path);
   view_.SetText(Control::btEditFileName, *path);
@@ -405,7 +427,7 @@ void TFrmWizard::BtSaveReportClick() {
   const auto report = ReportPath();
   // A run's report is whole once the run is over.
   if (!report || Importing) return;
-  const auto path = view_.SaveFileDialog("CSV|*.csv", "csv");
+  const auto path = view_.SaveFileDialog("CSV|*.csv", "csv", BesideWorkbook("informe.csv", "-informe.csv"));
   if (!path || RefuseSavingOverWorkbook(*path, "el informe")) return;
   std::error_code error;
   std::filesystem::copy_file(*report, *path, std::filesystem::copy_options::overwrite_existing, error);

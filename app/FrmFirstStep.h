@@ -196,6 +196,10 @@ private:
   void SetUpRunLog();
   // What the log holds, on disk now; a log that cannot be written is let be.
   void WriteOutLog();
+  // Why no run could begin (no connection, another import's lock), in the log and on disk
+  // at once, so that the log is never left empty by it. A log that cannot be written is
+  // let be.
+  void LogWhyNoRun(const std::string& reason);
   void RunImport();
   void ImportRows(const Worksheet& sheet, const TRoundTripSavings& savings);
   // What became of the row in flight once the next row was read: it landed; its COMMIT
@@ -258,6 +262,9 @@ private:
   void LetChooseAgain();
   void ReleaseAfterError(const std::exception& error);
   Control FirstField() const;
+  // The file a save dialog suggests: in the folder of page two's workbook, the workbook's
+  // name followed by suffix (without one, name); with no workbook named, name alone.
+  std::string BesideWorkbook(const std::string& name, const std::string& suffix = {}) const;
   // Where the keyboard goes once an error box is closed; none while a run or a login is
   // under way.
   std::optional<Control> FocusAfterError() const;

@@ -71,9 +71,26 @@ void PruneEarlierLogs(const fs::path& folder, int keep) {
   }
 }
 
-// The log held by fd, when it holds an earlier run's lines, is kept under the name of its
-// start, with the per-row report beside it; true when it was. A log that cannot be
-// renamed (an append-only file) stays where it is.
+// Whether the log held by fd holds a run: a line that begins one.
+bool HoldsRun(int fd) {
+  const std::string marker = std::string("]  -   ") + TRunLog::RunStarted + "\r\n";
+  std::string text;
+  char chunk[65536];
+  off_t offset = 0;
+  for (;;) {
+    const auto got = ::pread(fd, chunk, sizeof chunk, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    offset += got;
+    // What is kept of the chunk before holds the start of a marker cut in two.
+    text.erase(0, text.size() > marker.size() ? text.size() - marker.size() : 0);
+    text.append(chunk, static_cast<std::size_t>(got));
+    if (text.find(marker) != std::string::npos) return true;
+  }
+}
+
+// The log at path (held by fd) and its report kept under the name of its start; true when
+// they were. A log that cannot be renamed (an append-only file) stays where it is.
 bool KeepEarlierRun(int fd, const fs::path& folder, const fs::path& path, int keep) {
   struct stat status {};
   if (keep <= 0 || ::fstat(fd, &status) != 0 || status.st_size == 0) return false;
@@ -100,39 +117,48 @@ bool KeepEarlierRun(int fd, const fs::path& folder, const fs::path& path, int ke
   return true;
 }
 
-// The log file of this run in the folder: Quorvix.log unless another run still holds
-// it, then Quorvix-2.log, Quorvix-3.log and on. The file is held (an exclusive lock)
-// until it is closed. What a file held by nobody says is from an earlier run: it is kept
-// under the name of its start (up to `keep` of them), else emptied, or continued when it
-// cannot be (an append-only file). Returns -1 with errno.
-int OpenHeldLog(const fs::path& folder, fs::path& path, int keep) {
+fs::path NameOf(const fs::path& folder, int attempt) {
   const std::string extension = fs::path(TRunLog::FileName).extension().string();
+  return (folder / (attempt == 1 ? LogStem + extension : LogStem + "-" + std::to_string(attempt) + extension))
+      .lexically_normal();
+}
+
+// The log file of this run in the folder: Quorvix.log unless another run still holds
+// it, then Quorvix-2.log, Quorvix-3.log and on, held (an exclusive lock) until it is
+// closed, as it is. Returns -1 with errno.
+int OpenHeldLog(const fs::path& folder, fs::path& path) {
   for (int attempt = 1;; ++attempt) {
-    path = (folder / (attempt == 1 ? LogStem + extension : LogStem + "-" + std::to_string(attempt) + extension))
-               .lexically_normal();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    path = NameOf(folder, attempt);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      if (attempt == 1 && KeepEarlierRun(fd, folder, path, keep)) {
-        // The usual name is free again: this run's log starts there, empty.
-        ::close(fd);
-        attempt = 0;
-        continue;
-      }
-      if (::ftruncate(fd, 0) != 0 && errno != EPERM) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return -1;
-      }
-      return fd;
-    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
     const int error = errno;
     ::close(fd);
     if (error != EWOULDBLOCK) {
       errno = error;
       return -1;
     }
+  }
+}
+
+// A new, empty log file, held: the first of those names that is free. A numbered one
+// nobody holds is left over from an earlier run and is replaced; the usual name, made by
+// another run meanwhile, is left to it. Returns -1 with errno.
+int OpenNewLog(const fs::path& folder, fs::path& path) {
+  for (int attempt = 1;; ++attempt) {
+    path = NameOf(folder, attempt);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      (void)::flock(fd, LOCK_EX | LOCK_NB);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+    if (attempt == 1) continue;
+    const int there = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (there < 0) continue;
+    const bool free = ::flock(there, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0;
+    ::close(there);
+    if (free) --attempt;
   }
 }
 
@@ -145,11 +171,15 @@ std::string TRunLog::SetUp(const std::filesystem::path& settingsFolder, const st
 
 std::string TRunLog::SetUpIn(const std::string& logsPath, int keep) {
   Close();
+  folder_ = logsPath;
+  keep_ = keep;
+  started_ = false;
+  holdsRun_ = false;
   path_ = std::filesystem::path(logsPath + "/" + FileName).lexically_normal();
 
   std::error_code ignored;
   std::filesystem::create_directories(logsPath, ignored);
-  fd_ = OpenHeldLog(logsPath, path_, keep);
+  fd_ = OpenHeldLog(logsPath, path_);
   if (fd_ < 0) {
     throw TInOutError(errno);
   }
@@ -157,10 +187,44 @@ std::string TRunLog::SetUpIn(const std::string& logsPath, int keep) {
   return logsPath;
 }
 
+void TRunLog::Start() {
+  started_ = true;
+  // What another run left under the usual name is kept when it holds a run.
+  Replace(path_.filename() == FileName && HoldsRun(fd_));
+}
+
+void TRunLog::Replace(bool keep) {
+  bool moved = keep && KeepEarlierRun(fd_, folder_, path_, keep_);
+  if (!moved) moved = ::unlink(path_.c_str()) == 0;
+  if (!moved) {
+    // An append-only file: emptied where it can be, else continued.
+    if (::ftruncate(fd_, 0) != 0 && errno != EPERM) throw TInOutError(errno);
+    return;
+  }
+  ::close(fd_);
+  // A new file, so that its birth is this log's start.
+  fd_ = OpenNewLog(folder_, path_);
+  if (fd_ < 0) throw TInOutError(errno);
+}
+
+void TRunLog::BeginRun() {
+  if (!IsOpen()) return;
+  if (!started_) {
+    Start();
+  } else if (holdsRun_) {
+    // The run before has its own log, kept with its report.
+    Flush();
+    Replace(true);
+  }
+  holdsRun_ = true;
+  SaveError(RunStarted);
+}
+
 void TRunLog::SaveError(const std::string& message) {
   if (!IsOpen()) {
     return;
   }
+  if (!started_) Start();
   Append("[" + LogTimestamp() + "]  -   " + message + "\r\n");
 }
 

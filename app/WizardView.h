@@ -38,6 +38,7 @@ enum class Control {
   cxelCBProject,
   dbltvCategory,
   pnlExecute,
+  Label11,
   Label9,
   cbPreview,
   cbSkipBadRows,
@@ -51,6 +52,22 @@ struct TAddition {
   int record = 0;  // the first record that needed it; 0 before the rows (field definitions)
 
   bool operator==(const TAddition&) const = default;
+};
+
+// How a run ended: it went to its end, something stopped it between two rows, or an
+// error ended it.
+enum class TRunEndKind { Finished, StoppedByUser, StoppedOnClose, StoppedBySignal, Failed };
+
+struct TRunEnd {
+  TRunEndKind kind = TRunEndKind::Finished;
+  // A stop: the last record handled; an error: the record it ended (0 before the first).
+  int record = 0;
+  // The sheet's data rows.
+  int dataRows = 0;
+  // The error was a cell that a run setting bad rows aside would have passed.
+  bool badCell = false;
+  // The signal that stopped it ("SIGINT").
+  std::string signal;
 };
 
 // What one import run did, for the front ends that report it.
@@ -79,6 +96,9 @@ struct TImportSummary {
   std::vector<TAddition> added;
   // How the run read dates written as text, as its log's head says ("día/mes/año (DMA)").
   std::string dateOrder;
+
+  // How the run ended.
+  TRunEnd ending;
 };
 
 // What the wizard's logic needs of its window. The Qt window, the command line and the
@@ -112,8 +132,12 @@ public:
   virtual void ProjectsChanged(const std::vector<TProjectRow>& projects) = 0;
   virtual void CategoriesChanged(const std::vector<TCategoryRow>& categories) = 0;
 
-  // The save-file dialog; nothing when the user cancels.
-  virtual std::optional<std::string> SaveFileDialog(const std::string&, const std::string&) { return std::nullopt; }
+  // The save-file dialog, suggesting the file given (folder and name); nothing when the
+  // user cancels.
+  virtual std::optional<std::string> SaveFileDialog(const std::string& /*filter*/, const std::string& /*extension*/,
+                                                    const std::string& /*suggested*/ = {}) {
+    return std::nullopt;
+  }
   // A modal information box with one OK button.
   virtual void ShowInfo(const std::string&) {}
   // Puts the keyboard focus on a control.

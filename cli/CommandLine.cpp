@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -246,6 +247,13 @@ void ChooseMode(const Given& given, Options& options) {
   if (given.Template()) {
     options.mode = Mode::Template;
     options.workbook = given.templateFile;
+    // Without its extension a workbook opens in no spreadsheet program: it is added.
+    std::string extension = std::filesystem::path(options.workbook).extension().string();
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".xlsx") {
+      options.workbook += ".xlsx";
+      options.extensionAdded = true;
+    }
     // With a connection's options it also lists the CMDB's names, for a project and a
     // category; without them it is the blank layout.
     options.templateValues = given.user->count() > 0 || given.server->count() > 0;

@@ -30,11 +30,12 @@ struct Options {
   std::string user;
   std::string server;
   std::string database;
-  std::string workbook;      // with --template, the workbook to write
-  bool overwrite = false;    // --template may replace a file that is there
-  std::string project;       // an id or a name, as the project list shows it
-  bool projectById = false;  // --project-id: the text is an id, never a name
-  std::string category;      // an id or a name, as the project's category list shows it
+  std::string workbook;         // with --template, the workbook to write
+  bool overwrite = false;       // --template may replace a file that is there
+  bool extensionAdded = false;  // --template's name lacked ".xlsx", which was added
+  std::string project;          // an id or a name, as the project list shows it
+  bool projectById = false;     // --project-id: the text is an id, never a name
+  std::string category;         // an id or a name, as the project's category list shows it
   bool categoryById = false;
   std::filesystem::path settingsFolder = "/etc";
   std::optional<std::filesystem::path> logFolder;

@@ -23,7 +23,8 @@ constexpr const char* PasswordNote =
 constexpr const char* HistoryNote =
     "Cada importación escribe su registro en Quorvix.log; los de las anteriores quedan junto a él como "
     "Quorvix-AAAA-MM-DD_HHMMSS.log, con su informe Quorvix-AAAA-MM-DD_HHMMSS.csv cuando lo hay: las últimas 20, "
-    "o las que diga Historial en la sección [Path] de vskSettings.ini (0, ninguna).";
+    "o las que diga Historial en la sección [Path] de vskSettings.ini (0, ninguna). Un registro sin importación "
+    "(una conexión que falló) no se guarda: el siguiente lo reemplaza.";
 
 constexpr const char* Examples =
     "Ejemplos:\n"
@@ -81,6 +82,13 @@ class HelpFormatter : public CLI::Formatter {
 public:
   std::string make_option_desc(const CLI::Option* option) const override {
     return Wrapped(CLI::Formatter::make_option_desc(option), HelpColumns - OptionColumn);
+  }
+  // The parser ends each group of options with a blank line and starts the next with
+  // another: one blank line between the help's parts.
+  std::string make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const override {
+    std::string help = CLI::Formatter::make_help(app, std::move(name), mode);
+    for (auto at = help.find("\n\n\n"); at != std::string::npos; at = help.find("\n\n\n", at)) help.erase(at, 1);
+    return help;
   }
 };
 

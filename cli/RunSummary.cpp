@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Tools/Errors.h"
+#include "app/RunEndWords.h"
 #include "cli/CommandLine.h"
 #include "cli/ProgressReport.h"
 #include "cli/Wording.h"
@@ -33,16 +34,16 @@ void PrintEntry(std::ostream& out, const std::string& indent, const std::string&
   PrintEntry(out, indent, label, std::to_string(count));
 }
 
-const char* Outcome(int status) {
-  switch (status) {
-    case ExitDone:
-      return "completa";
-    case ExitRowsNotStored:
-      return "completa, con filas que no se guardaron";
-    case ExitRunError:
-      return "terminada por un error";
-    default:
-      return "detenida por una señal";
+// How the run ended; a run that an error ended before it began says so too.
+std::string Outcome(const TImportSummary& summary, const RunEnd& end) {
+  if (end.status == ExitRunError && summary.ending.kind != TRunEndKind::Failed) return "terminada por un error";
+  return RunEndWords(summary);
+}
+
+// Where the run ended, when it did not go to its end.
+void PrintEnding(std::ostream& out, const TImportSummary& summary) {
+  if (const std::string sentence = RunEndSentence(summary, "--skip-bad-rows"); !sentence.empty()) {
+    out << sentence << '\n';
   }
 }
 
@@ -119,8 +120,9 @@ void PrintPreviewSummary(std::ostream& out, const TImportSummary& summary, const
       {"Campos adicionales nuevos", summary.newFields},
       {"Opciones nuevas de campos de lista", summary.newOptions},
   };
-  out << "Resumen de la revisión (" << (end.status == ExitDone ? "completa" : Outcome(end.status))
+  out << "Resumen de la revisión (" << (end.status == ExitDone ? "completa" : Outcome(summary, end))
       << "; no se guardó nada)\n";
+  PrintEnding(out, summary);
   for (const auto& [label, count] : counts) PrintEntry(out, "  ", label, count);
   out << "  Nombres nuevos por catálogo" << (summary.newCodes.empty() ? ": ninguno" : "") << '\n';
   for (const auto& [catalogue, count] : summary.newCodes) PrintEntry(out, "    ", catalogue, count);
@@ -150,7 +152,8 @@ void PrintSummary(std::ostream& out, const TImportSummary& summary, const RunEnd
       {"Rechazados por la base de datos", summary.refused},
       {"Filas con error", summary.failedRows},
   };
-  out << "Resumen de la importación (" << Outcome(end.status) << ")\n";
+  out << "Resumen de la importación (" << Outcome(summary, end) << ")\n";
+  PrintEnding(out, summary);
   for (const auto& [label, count] : counts) PrintEntry(out, "  ", label, count);
   PrintAdded(out, summary);
   PrintTimeAndLog(out, summary, end);

@@ -79,6 +79,7 @@ int RunTemplate(const Options& options, const TTemplateValues& values = {}) {
     return ExitBadArguments;
   }
   std::cout << "Plantilla escrita en " << options.workbook
+            << (options.extensionAdded ? " (se agregó la extensión .xlsx al nombre dado)" : "")
             << (values.empty() ? "" : ", con los nombres de la CMDB en la hoja Valores")
             << ": llene la hoja Dispositivos desde la fila 3 y guárdela con esa hoja a la vista.\n";
   return ExitDone;

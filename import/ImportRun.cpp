@@ -42,6 +42,10 @@ namespace {
 constexpr const char* kAllStored = "El proceso ha terminado satisfactoriamente";
 constexpr const char* kSomeStored = "La importación terminó con observaciones: %d de %d guardados. Revise el registro.";
 
+// What the running panel says: a preview writes nothing.
+constexpr const char* kRunning = "Proceso en ejecución";
+constexpr const char* kPreviewRunning = "Revisión en curso: no se guarda nada";
+
 // The table whose counter gives the CI-profile links their keys.
 constexpr const char* kProfileLinkTable = "CI_GROUP_PROFILE_ITEM";
 
@@ -77,6 +81,9 @@ void TFrmWizard::RunImport() {
   rejectedFailure_.clear();
   currentRecord_ = 0;
   stopAsked_ = false;
+  // Each run has a log of its own, and its report beside it.
+  LogFile.BeginRun();
+  if (logObserver_) logObserver_(runlog::Started);
   preview_ = previewRequested_ ? std::make_shared<TPreview>(summary_) : nullptr;
   StartReport();
   const TRoundTripSavings savings = TDBManager::Instance().RoundTripSavings();
@@ -92,10 +99,11 @@ void TFrmWizard::RunImport() {
   // A sheet whose columns cannot be placed is refused before anything is written.
   sheetColumns_ = TColumnMap::Of(sheet, runWorkbook_);
   const int dataRows = std::max(sheet.CurrentRegion().rows - 2, 0);
+  summary_.ending.dataRows = dataRows;
   view_.SetProgressMax(dataRows);
 
-  SaveError(runlog::Started);
   if (preview_) SaveError(runlog::PreviewStarted);
+  view_.SetText(Control::Label11, preview_ ? kPreviewRunning : kRunning);
   SaveError(runlog::Format(runlog::DateOrderUsed, std::string(DateOrderWords(forms.order)),
                            std::string(DateOrderCode(forms.order))));
   view_.SetVisible(Control::pnlExecute, true);
@@ -332,7 +340,8 @@ void TFrmWizard::KeepRejectedRows() {
 
 void TFrmWizard::BtSaveRejectedClick() {
   if (!rejectedSheet_ || Importing) return;
-  const auto path = view_.SaveFileDialog("Libro de Excel|*.xlsx", "xlsx");
+  const auto path =
+      view_.SaveFileDialog("Libro de Excel|*.xlsx", "xlsx", BesideWorkbook("por-corregir.xlsx", "-por-corregir.xlsx"));
   if (!path || RefuseSavingOverWorkbook(*path, "las filas por corregir")) return;
   WriteRejectedRows(*path, *rejectedSheet_, rejectedRows_);
 }
@@ -443,11 +452,16 @@ void TFrmWizard::LandRowInFlight() {
 void TFrmWizard::StopRun(int handledRows, int dataRows) {
   ReleaseImportLock();
   WriteRejected();
+  summary_.ending.record = handledRows;
   if (!closed_) {
+    summary_.ending.kind = TRunEndKind::StoppedByUser;
     SaveError(runlog::Format(runlog::StoppedByUser, handledRows, dataRows));
   } else if (stopSignal_.empty()) {
+    summary_.ending.kind = TRunEndKind::StoppedOnClose;
     SaveError(runlog::Format(runlog::Stopped, handledRows, dataRows));
   } else {
+    summary_.ending.kind = TRunEndKind::StoppedBySignal;
+    summary_.ending.signal = stopSignal_;
     SaveError(runlog::Format(runlog::StoppedBySignal, stopSignal_, handledRows, dataRows));
   }
   ReportRowsNotRead(handledRows);
@@ -569,6 +583,9 @@ void TFrmWizard::ReleaseImportLock() {
 
 void TFrmWizard::ReleaseAfterError(const std::exception& error) {
   ReleaseImportLock();
+  summary_.ending.kind = TRunEndKind::Failed;
+  summary_.ending.record = currentRecord_;
+  summary_.ending.badCell = !skipBadRows_ && dynamic_cast<const ConversionError*>(&error) != nullptr;
   if (currentRecord_ > 0) {
     // The row that ended the run is one to correct, whatever ended it.
     rejected_.push_back({currentRecord_ + 2, RejectedReason(currentRecord_ + 2, OneLine(error.what()))});

@@ -4,10 +4,12 @@
 #include <string>
 #include <utility>
 
+#include "app/RunLog.h"
+
 namespace quorvix::runlog {
 
 // The run log's texts, exactly as administrators know them from earlier runs.
-inline constexpr const char* Started = "Proceso iniciado";
+inline constexpr const char* Started = TRunLog::RunStarted;
 inline constexpr const char* Finished = "Proceso finalizado";
 inline constexpr const char* NameTaken = "Error CI : %s , ya existe en la BD. Registro %d";
 // The store answered with a code other than 0 and 1: the item is not stored.

@@ -10,6 +10,7 @@
 #include <QStylePainter>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/qt/CategoryTree.h"
 #include "app/qt/CornerGrip.h"
@@ -19,7 +20,15 @@ namespace quorvix {
 namespace {
 
 constexpr int RowRole = Qt::UserRole + 1;
+// The tallest the drop-down opens; a shorter tree gets no more than it needs.
 constexpr int PopupHeight = 200;
+
+// The nodes under item, at every depth: the rows of the tree opened out.
+int NodeCount(const QStandardItem* item) {
+  int count = item->rowCount();
+  for (int row = 0; row < item->rowCount(); ++row) count += NodeCount(item->child(row));
+  return count;
+}
 
 }  // namespace
 
@@ -99,7 +108,15 @@ void TCategoryChooser::showPopup() {
     tree_->setCurrentIndex(chosen);
     tree_->scrollTo(chosen);
   }
-  QRect area(mapToGlobal(QPoint(0, height())), QSize(width(), PopupHeight));
+  // Tall enough for the whole tree opened out, up to PopupHeight; the corner grip makes it
+  // taller.
+  const int rowHeight = std::max(tree_->sizeHintForRow(0), tree_->fontMetrics().height());
+  const QMargins inside = popup_->layout()->contentsMargins();
+  const int margins = 2 * popup_->frameWidth() + inside.top() + inside.bottom() + 2 * tree_->frameWidth();
+  const int fitting = std::max(NodeCount(model_->invisibleRootItem()), 1) * rowHeight + margins;
+  // A short tree gets a short drop-down, not the scroll area's own least height.
+  tree_->setMinimumHeight(std::min(fitting, PopupHeight) - margins);
+  QRect area(mapToGlobal(QPoint(0, height())), QSize(width(), std::min(fitting, PopupHeight)));
   if (const QScreen* screen = this->screen()) {
     const QRect available = screen->availableGeometry();
     if (area.bottom() > available.bottom()) area.moveBottom(mapToGlobal(QPoint(0, 0)).y() - 1);

@@ -3,8 +3,12 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
+#include <vector>
+
+#include "app/RunEndWords.h"
 
 namespace quorvix {
 
@@ -23,22 +27,53 @@ QString NotFound(const TImportSummary& s) {
          Count(s.missingCostCenters, "centro de costos", "centros de costos") + QLatin1Char('.');
 }
 
-QString RunFigures(const TImportSummary& s) {
-  // What the run added is counted beside the title; the list itself is below the figures
-  // where the panel has room, and always in the tooltip.
+// One line of the figures, and how much it matters: where the panel is short of room the
+// lines that matter least go to its tooltip.
+struct Part {
+  QString html;
+  int weight;
+};
+
+QString Title(const TImportSummary& s, const char* what, const char* finished) {
+  if (s.ending.kind == TRunEndKind::Finished) return QStringLiteral("<b>") + QString::fromUtf8(finished);
+  // "657 de 3000" kept on one line.
+  const QString words =
+      QString::fromStdString(RunEndWords(s))
+          .toHtmlEscaped()
+          .replace(QRegularExpression(QStringLiteral(" (\\d+) de (\\d+)$")), QStringLiteral(" \\1&nbsp;de&nbsp;\\2"));
+  return QStringLiteral("<b>") + QString::fromUtf8(what) + QLatin1Char(' ') + words;
+}
+
+// What a run that did not go to its end left unread, and what the box to set bad rows
+// aside would have done; none after a run that went to its end.
+void AddEnding(const TImportSummary& s, std::vector<Part>& parts) {
+  const std::string sentence = RunEndSentence(s, "«Seguir con las demás filas…» marcada");
+  if (!sentence.empty()) parts.push_back({QString::fromStdString(sentence).toHtmlEscaped(), 8});
+}
+
+std::vector<Part> RunFigures(const TImportSummary& s) {
+  // What the run added is counted beside the title (on a line of its own under the
+  // figures after an early end); the list itself is below the figures where the panel has
+  // room, and always in the tooltip.
   const QString added = s.added.empty()       ? QStringLiteral("nada agregado a la CMDB")
                         : s.added.size() == 1 ? QStringLiteral("1 nombre agregado a la CMDB")
                                               : QStringLiteral("%1 nombres agregados a la CMDB").arg(s.added.size());
-  QString text = QStringLiteral("<b>Resultado de la importación</b> (") + added + QStringLiteral(")<br>") +
-                 Count(s.rowsRead, "fila leída", "filas leídas") + QStringLiteral(": ") +
-                 Count(s.stored, "guardada", "guardadas") + QStringLiteral(", ") +
-                 Count(s.namesTaken, "ya existía", "ya existían") + QStringLiteral(", ") +
-                 Count(s.refused, "rechazada por la base de datos", "rechazadas por la base de datos") +
-                 QStringLiteral(".<br>") + NotFound(s);
-  if (s.failedRows > 0) {
-    text += QStringLiteral("<br>") + Count(s.failedRows, "fila con error", "filas con error") + QLatin1Char('.');
-  }
-  return text;
+  const bool finished = s.ending.kind == TRunEndKind::Finished;
+  std::vector<Part> parts{{Title(s, "Importación", "Resultado de la importación") + QStringLiteral("</b>") +
+                               (finished ? QStringLiteral(" (") + added + QLatin1Char(')') : QString()),
+                           9}};
+  AddEnding(s, parts);
+  parts.push_back({Count(s.rowsRead, "fila leída", "filas leídas") + QStringLiteral(": ") +
+                       Count(s.stored, "guardada", "guardadas") + QStringLiteral(", ") +
+                       Count(s.namesTaken, "ya existía", "ya existían") + QStringLiteral(", ") +
+                       Count(s.refused, "rechazada por la base de datos", "rechazadas por la base de datos") +
+                       QLatin1Char('.'),
+                   7});
+  parts.push_back({NotFound(s), finished ? 6 : 4});
+  if (s.failedRows > 0)
+    parts.push_back({Count(s.failedRows, "fila con error", "filas con error") + QLatin1Char('.'), 5});
+  if (!finished) parts.push_back({added.left(1).toUpper() + added.mid(1) + QLatin1Char('.'), 3});
+  return parts;
 }
 
 // One line a name the run added, with the record that first needed it.
@@ -65,22 +100,45 @@ QString AddedLines(const QString& list, int count, const QFontMetrics& metrics, 
   return QStringLiteral("Agregado a la CMDB (%1):\n").arg(count) + lines.join(QLatin1Char('\n'));
 }
 
-QString PreviewFigures(const TImportSummary& s) {
+std::vector<Part> PreviewFigures(const TImportSummary& s) {
   int codes = 0;
   for (const auto& entry : s.newCodes) codes += entry.second;
   // What each catalogue would gain is in the run log, line by line.
-  QString text = QStringLiteral("<b>Revisión: no se guardó nada</b><br>") +
-                 Count(s.rowsRead, "fila leída", "filas leídas") + QStringLiteral(": ") +
-                 Count(s.stored, "se guardaría", "se guardarían") + QStringLiteral(", ") +
-                 Count(s.namesTaken, "ya existe", "ya existen") + QStringLiteral(".<br>") + NotFound(s) +
-                 QStringLiteral("<br>Se agregarían: ") + Count(codes, "nombre", "nombres") + QStringLiteral(", ") +
-                 Count(s.newStatuses, "estado", "estados") + QStringLiteral(", ") +
-                 Count(s.newFields, "campo adicional", "campos adicionales") + QStringLiteral(", ") +
-                 Count(s.newOptions, "opción", "opciones") + QLatin1Char('.');
+  std::vector<Part> parts{{Title(s, "Revisión", "Revisión") + QStringLiteral(": no se guardó nada</b>"), 9}};
+  AddEnding(s, parts);
+  parts.push_back({Count(s.rowsRead, "fila leída", "filas leídas") + QStringLiteral(": ") +
+                       Count(s.stored, "se guardaría", "se guardarían") + QStringLiteral(", ") +
+                       Count(s.namesTaken, "ya existe", "ya existen") + QLatin1Char('.'),
+                   7});
+  parts.push_back({NotFound(s), s.ending.kind == TRunEndKind::Finished ? 6 : 4});
+  QString wouldAdd = QStringLiteral("Se agregarían: ") + Count(codes, "nombre", "nombres") + QStringLiteral(", ") +
+                     Count(s.newStatuses, "estado", "estados") + QStringLiteral(", ") +
+                     Count(s.newFields, "campo adicional", "campos adicionales") + QStringLiteral(", ") +
+                     Count(s.newOptions, "opción", "opciones") + QLatin1Char('.');
   if (s.failedRows > 0) {
-    text += QLatin1Char(' ') + Count(s.failedRows, "fila con error", "filas con error") + QLatin1Char('.');
+    wouldAdd += QLatin1Char(' ') + Count(s.failedRows, "fila con error", "filas con error") + QLatin1Char('.');
   }
-  return text;
+  parts.push_back({wouldAdd, 5});
+  return parts;
+}
+
+QString Joined(const std::vector<Part>& parts) {
+  QStringList lines;
+  for (const Part& part : parts) lines << part.html;
+  return lines.join(QStringLiteral("<br>"));
+}
+
+// The figures' text in the height given: the lines that matter least are left out, to
+// the tooltip (as plain text), until the rest fits; the title and the line under it stay.
+void Fit(QLabel& label, std::vector<Part> parts, int width, int height, QStringList& left) {
+  label.setText(Joined(parts));
+  while (parts.size() > 2 && label.heightForWidth(width) > height) {
+    const auto least =
+        std::min_element(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.weight < b.weight; });
+    left.prepend(QString(least->html).remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
+    parts.erase(least);
+    label.setText(Joined(parts));
+  }
 }
 
 }  // namespace
@@ -123,21 +181,25 @@ void TOutcomePanel::OnOpenLog(std::function<void(const QString&)> open) { openLo
 
 void TOutcomePanel::Show(const TImportSummary& s, const QString& logPath, bool reportSaved, bool rejected) {
   logPath_ = logPath;
-  figures_->setText(s.preview ? PreviewFigures(s) : RunFigures(s));
   // The figures on top, the log's path under them, the buttons along the bottom. Where
   // the figures leave no room for the path's line (the shorter panel of page three), the
-  // path is in the tooltip of "Abrir registro" and on the final page.
+  // path is in the tooltip of "Abrir registro" and on the final page; where they leave no
+  // room for themselves, their last lines are in their tooltip.
   const int margin = 8;
   const int inner = width() - 2 * margin;
   const int buttonsTop = height() - 28;
   const int logTop = buttonsTop - 24;
+  QStringList left;
+  Fit(*figures_, s.preview ? PreviewFigures(s) : RunFigures(s), inner, buttonsTop - 8, left);
   figures_->setGeometry(margin, 4, inner, logTop - 6);
   const int figuresBottom = 4 + figures_->heightForWidth(inner);
   const bool logShown = figuresBottom <= logTop;
   const int belowFigures = logShown ? logTop : buttonsTop;
   if (!logShown) figures_->setGeometry(margin, 4, inner, buttonsTop - 8);
   const QString list = AddedList(s);
-  figures_->setToolTip(list);
+  left << list;
+  left.removeAll(QString());
+  figures_->setToolTip(left.join(QLatin1Char('\n')));
   // The list of what the run added, between the figures and the log, where the panel is
   // tall enough for two lines of it at least (a preview's figures count it already).
   const int room = belowFigures - figuresBottom - 4;

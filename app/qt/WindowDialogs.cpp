@@ -1,12 +1,19 @@
 #include "app/qt/WindowDialogs.h"
 
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeView>
 #include <QUrl>
+#include <algorithm>
 
 namespace quorvix {
 
@@ -24,14 +31,43 @@ void TWindowDialogs::ShowInfo(QWidget* parent, const QString& text) {
   box.exec();
 }
 
-std::optional<QString> TWindowDialogs::SaveFile(QWidget* parent, const QString& filter,
-                                                const QString& defaultExtension) {
-  QFileDialog dialog(parent, QStringLiteral("Guardar"));
+namespace {
+
+// The detail view's date column as wide as a date and time in the user's forms, which the
+// file model writes there, and as its heading; Qt's own width cuts them short. Once the
+// dialog is shown, it is made wide enough for every column.
+void WidenDateColumn(QFileDialog& dialog) {
+  auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (tree == nullptr) return;
+  constexpr int DateColumn = 3;
+  QHeaderView* header = tree->header();
+  const QString widest =
+      QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 59, 59)), QLocale::ShortFormat);
+  const QString heading = tree->model()->headerData(DateColumn, Qt::Horizontal).toString();
+  const int margin = 2 * tree->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, tree) + 24;
+  const int needed =
+      std::max(tree->fontMetrics().horizontalAdvance(widest), header->fontMetrics().horizontalAdvance(heading));
+  header->resizeSection(DateColumn, std::max(header->sectionSize(DateColumn), needed + margin));
+  QTimer::singleShot(0, &dialog, [&dialog, tree, header] {
+    const int excess = header->length() - tree->viewport()->width();
+    if (excess > 0) dialog.resize(dialog.width() + excess, dialog.height());
+  });
+}
+
+}  // namespace
+
+std::optional<QString> TWindowDialogs::SaveFile(QWidget* parent, const QString& filter, const QString& defaultExtension,
+                                                const QString& suggested) {
+  const QFileInfo suggestion(suggested);
+  QFileDialog dialog(parent, QStringLiteral("Guardar"),
+                     suggested.isEmpty() || !suggestion.dir().exists() ? QString() : suggestion.absolutePath());
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   const QString nameFilters = QtNameFilters(filter);
   if (!nameFilters.isEmpty()) dialog.setNameFilters(nameFilters.split(QStringLiteral(";;")));
   dialog.setDefaultSuffix(defaultExtension);
+  if (!suggested.isEmpty()) dialog.selectFile(suggestion.fileName());
+  WidenDateColumn(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
@@ -67,6 +103,7 @@ std::optional<QString> TWindowDialogs::OpenFile(QWidget* parent, const QString& 
   const QString nameFilters = WorkbookNameFilters(filter);
   if (!nameFilters.isEmpty()) dialog.setNameFilters(nameFilters.split(QStringLiteral(";;")));
   dialog.setDefaultSuffix(defaultExtension);
+  WidenDateColumn(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }

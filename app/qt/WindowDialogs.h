@@ -18,9 +18,11 @@ public:
   virtual void ShowError(QWidget* parent, const QString& text);
   // An information box with the text and one "OK" button.
   virtual void ShowInfo(QWidget* parent, const QString& text);
-  // The save-file dialog with a filter in the "description|pattern|..." form and a default
-  // extension; nothing when the user cancels.
-  virtual std::optional<QString> SaveFile(QWidget* parent, const QString& filter, const QString& defaultExtension);
+  // The save-file dialog with a filter in the "description|pattern|..." form, a default
+  // extension and the file it suggests (a name alone: in the working folder; empty:
+  // none); nothing when the user cancels.
+  virtual std::optional<QString> SaveFile(QWidget* parent, const QString& filter, const QString& defaultExtension,
+                                          const QString& suggested);
   // An information box with the text and the buttons Yes and No; true for Yes. The box
   // stays off keepInView (screen coordinates), where the parent shows what the question
   // is about, when the screen has room for that (PlaceClearOf); else it opens over the

@@ -153,9 +153,11 @@ void TWizardWindow::BuildThirdStep(QWidget* page) {
   pnlExecute =
       Place<QFrame>(page, "pnlExecute", {0, PageAreaHeight - ExecutePanelHeight, ClientWidth, ExecutePanelHeight});
   pnlExecute->setFrameShape(QFrame::StyledPanel);
-  auto* running = PlaceLabel(pnlExecute, "Label11", 16, 12, QStringLiteral("Proceso en ejecución"));
-  MakeBold(running);
-  running->adjustSize();
+  // Its text says whether the run stores anything; as wide as the panel for either.
+  Label11 = PlaceLabel(pnlExecute, "Label11", 16, 12, QStringLiteral("Proceso en ejecución"));
+  MakeBold(Label11);
+  Label11->adjustSize();
+  Label11->resize(ClientWidth - 32, Label11->height());
   gifTable = Place<TBusyIndicator>(pnlExecute, "gifTable", {16, 40, 48, 48});
   cxpbProcessFile = Place<QProgressBar>(pnlExecute, "cxpbProcessFile", {80, 54, ClientWidth - 96, 20});
   cxpbProcessFile->setRange(0, 100);

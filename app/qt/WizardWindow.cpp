@@ -155,6 +155,8 @@ QWidget* TWizardWindow::Widget(Control control) const {
       return dbltvCategory;
     case Control::pnlExecute:
       return pnlExecute;
+    case Control::Label11:
+      return Label11;
     case Control::Label9:
       return Label9;
     case Control::cbPreview:
@@ -257,9 +259,11 @@ void TWizardWindow::CategoriesChanged(const std::vector<TCategoryRow>& categorie
   dbltvCategory->SetRows(categories);
 }
 
-std::optional<std::string> TWizardWindow::SaveFileDialog(const std::string& filter,
-                                                         const std::string& defaultExtension) {
-  if (auto path = dialogs_->SaveFile(this, FromUtf8(filter), FromUtf8(defaultExtension))) return path->toStdString();
+std::optional<std::string> TWizardWindow::SaveFileDialog(const std::string& filter, const std::string& defaultExtension,
+                                                         const std::string& suggested) {
+  if (auto path = dialogs_->SaveFile(this, FromUtf8(filter), FromUtf8(defaultExtension), FromUtf8(suggested))) {
+    return path->toStdString();
+  }
   return std::nullopt;
 }
 

@@ -53,7 +53,8 @@ public:
   std::optional<std::string> OpenFileDialog(const std::string& filter, const std::string& defaultExtension) override;
   void ProjectsChanged(const std::vector<TProjectRow>& projects) override;
   void CategoriesChanged(const std::vector<TCategoryRow>& categories) override;
-  std::optional<std::string> SaveFileDialog(const std::string& filter, const std::string& defaultExtension) override;
+  std::optional<std::string> SaveFileDialog(const std::string& filter, const std::string& defaultExtension,
+                                            const std::string& suggested = {}) override;
   void ShowInfo(const std::string& text) override;
   void FocusControl(Control control) override;
   void ShowBusy(const std::string& text) override;
@@ -108,6 +109,7 @@ private:
   QCheckBox* cbPreview = nullptr;
   QCheckBox* cbSkipBadRows = nullptr;
   QFrame* pnlExecute = nullptr;
+  QLabel* Label11 = nullptr;
   QProgressBar* cxpbProcessFile = nullptr;
   QLabel* lblRecord = nullptr;
   TOutcomePanel* pnlOutcome = nullptr;

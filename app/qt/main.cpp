@@ -1,12 +1,10 @@
 // The program a person starts: one wizard window per user session.
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <clocale>
 
 #include "Tools/Settings.h"
 #include "app/RunLog.h"
+#include "app/qt/QtSpanish.h"
 #include "app/qt/SingleInstance.h"
 #include "app/qt/WizardWindow.h"
 
@@ -24,11 +22,7 @@ int main(int, char** argv) {
   // keep the C forms (a point before the decimals) whatever the user's are.
   std::setlocale(LC_NUMERIC, "C");
   // Qt's own dialogs (the file dialog, the standard buttons) speak Spanish.
-  QTranslator qtTexts;
-  if (qtTexts.load(QLocale(QLocale::Spanish), QStringLiteral("qtbase"), QStringLiteral("_"),
-                   QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(&qtTexts);
-  }
+  InstallSpanishTexts(application);
 
   TWizardWindow window(TWizardEnvironment{DefaultSettingsFolder, ProgramFolder()});
   window.show();

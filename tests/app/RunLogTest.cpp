@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -162,6 +163,7 @@ TEST_F(RunLogTest, EarlierRunsAreKeptUnderTheirStartsUpToTheHistory) {
   const auto run = [&](const std::string& text) {
     TRunLog log;
     log.SetUp(settings_, program_);
+    log.BeginRun();
     log.SaveError(text);
     std::ofstream(program_ / "Quorvix.csv") << text << " report\n";
   };
@@ -195,6 +197,109 @@ TEST_F(RunLogTest, EarlierRunsAreKeptUnderTheirStartsUpToTheHistory) {
   run("run 6");
   EXPECT_TRUE(earlierLogs().empty());
   EXPECT_EQ(Read(program_ / "Quorvix.log").find("run 5"), std::string::npos);
+}
+
+// Only logs that hold a run are kept: a log that says only why no run began (no
+// connection, another import's lock) is replaced by the next, and a start that writes
+// nothing (a window opened and closed) leaves the last log where it was.
+TEST_F(RunLogTest, LogsWithoutARunNeverPushRunsOutOfTheHistory) {
+  WriteSettings("[Path]\nHistorial=3\n");
+  const auto start = [&](const std::vector<std::string>& lines, bool run) {
+    TRunLog log;
+    log.SetUp(settings_, program_);
+    if (run) log.BeginRun();
+    for (const auto& line : lines) log.SaveError(line);
+  };
+  // The logs kept, by the run each holds ("run 2" and so on).
+  const auto earlier = [&] {
+    std::map<std::string, std::string> runs;
+    const std::regex run("run \\d");
+    for (const auto& entry : fs::directory_iterator(program_)) {
+      const std::string name = entry.path().filename().string();
+      if (name == "Quorvix.log" || !name.ends_with(".log")) continue;
+      const std::string text = Read(entry.path());
+      std::smatch found;
+      runs[std::regex_search(text, found, run) ? found.str() : name] = text;
+    }
+    return runs;
+  };
+  for (const char* run : {"run 1", "run 2", "run 3", "run 4"}) start({run}, true);
+  start({}, false);
+  EXPECT_NE(Read(program_ / "Quorvix.log").find("run 4"), std::string::npos);
+  for (int failed = 1; failed <= 4; ++failed) start({"No se pudo conectar con el servidor db01"}, false);
+  EXPECT_EQ(Read(program_ / "Quorvix.log").find("run 4"), std::string::npos);
+  EXPECT_NE(Read(program_ / "Quorvix.log").find("No se pudo conectar"), std::string::npos);
+  const auto kept = earlier();
+  ASSERT_EQ(kept.size(), 3u);
+  for (const char* run : {"run 2", "run 3", "run 4"}) {
+    ASSERT_EQ(kept.count(run), 1u) << run;
+    // Its first line begins the run.
+    EXPECT_EQ(kept.at(run).find(std::string("]  -   ") + TRunLog::RunStarted + "\r\n"), kept.at(run).find(']'))
+        << kept.at(run);
+  }
+
+  // A failed attempt in the same log as a run goes with the run.
+  start({"Otra importación está en curso en esta base de datos"}, false);
+  {
+    TRunLog log;
+    log.SetUp(settings_, program_);
+    log.SaveError("No se pudo conectar con el servidor db01");
+    log.BeginRun();
+    log.SaveError("run 5");
+  }
+  start({"No se pudo conectar con el servidor db01"}, false);
+  const auto last = earlier();
+  ASSERT_EQ(last.size(), 3u);
+  ASSERT_EQ(last.count("run 5"), 1u);
+  EXPECT_EQ(last.count("run 2"), 0u);
+  const std::string& fifth = last.at("run 5");
+  EXPECT_EQ(fifth.find("No se pudo conectar"), fifth.find("]  -   ") + 7) << fifth;
+}
+
+// Every run of one window has a log and a report of its own: a run after another keeps
+// the one before in the history, its report beside it.
+TEST_F(RunLogTest, EachRunOfOneStartHasItsOwnLogAndReport) {
+  TRunLog log;
+  log.SetUp(settings_, program_);
+  for (const char* run : {"run 1", "run 2", "run 3"}) {
+    log.BeginRun();
+    log.SaveError(run);
+    std::ofstream(program_ / "Quorvix.csv") << run << " report\n";
+  }
+  log.Close();
+  EXPECT_NE(Read(program_ / "Quorvix.log").find("run 3"), std::string::npos);
+  std::vector<std::pair<std::string, std::string>> kept;
+  for (const auto& entry : fs::directory_iterator(program_)) {
+    const std::string name = entry.path().filename().string();
+    if (name == "Quorvix.log" || !name.ends_with(".log")) continue;
+    kept.emplace_back(Read(entry.path()), Read(fs::path(entry.path()).replace_extension(".csv")));
+  }
+  std::sort(kept.begin(), kept.end());
+  ASSERT_EQ(kept.size(), 2u);
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const std::string run = "run " + std::to_string(i + 1);
+    EXPECT_NE(kept[i].first.find(run), std::string::npos) << kept[i].first;
+    EXPECT_EQ(kept[i].first.find("run " + std::to_string(i + 2)), std::string::npos) << kept[i].first;
+    EXPECT_EQ(kept[i].second, run + " report\n");
+  }
+}
+
+// A start that writes nothing leaves the log it found as it was, and keeps nothing.
+TEST_F(RunLogTest, AStartWithoutALineLeavesTheLastLogAlone) {
+  {
+    TRunLog log;
+    log.SetUp(settings_, program_);
+    log.BeginRun();
+    log.SaveError("the last import");
+  }
+  const std::string before = Read(program_ / "Quorvix.log");
+  {
+    TRunLog log;
+    log.SetUp(settings_, program_);
+    log.Close();
+  }
+  EXPECT_EQ(Read(program_ / "Quorvix.log"), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(program_), fs::directory_iterator()), 1);
 }
 
 TEST_F(RunLogTest, TheHistoryComesFromTheSettings) {
@@ -235,8 +340,10 @@ TEST_F(RunLogTest, ALogAnotherRunHoldsIsLeftAlone) {
   TRunLog next;
   next.SetUp(settings_, program_);
   EXPECT_EQ(next.Path(), program_ / "Quorvix.log");
+  next.SaveError("next run");
   next.Close();
-  EXPECT_EQ(Read(program_ / "Quorvix.log"), "");
+  EXPECT_EQ(Read(program_ / "Quorvix.log").find("first run"), std::string::npos);
+  EXPECT_NE(Read(program_ / "Quorvix.log").find("next run"), std::string::npos);
 }
 
 // An append-only file cannot be deleted, not even by root, but can be written at its end:

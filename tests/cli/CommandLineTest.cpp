@@ -67,8 +67,9 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_THAT(help.out, HasSubstr(option));
   }
   EXPECT_THAT(help.out, Not(HasSubstr("--password ")));
-  // It reads whole in a terminal of 80 columns.
+  // It reads whole in a terminal of 80 columns, its parts one blank line apart.
   for (const auto& line : Lines(help.out)) EXPECT_LE(Columns(line), 80u) << line;
+  EXPECT_THAT(help.out, Not(HasSubstr("\n\n\n")));
   // Every exit status, each at the start of its line.
   for (const char* status : {"\n  0    ", "\n  1    ", "\n  2    ", "\n  3    ", "\n  4    ", "\n  130  "}) {
     EXPECT_THAT(help.out, HasSubstr(status));
@@ -406,6 +407,29 @@ TEST(Template, WrittenAndReadBack) {
   const auto together = RunImportTool({"--template", book, "--check"});
   EXPECT_EQ(together.status, 2);
   EXPECT_THAT(together.err, HasSubstr("no van juntas"));
+}
+
+// A name without ".xlsx" gets it, and the summary says so: a workbook without its
+// extension opens in no spreadsheet program. One that has it in capitals keeps it.
+TEST(Template, TheExtensionIsAddedWhenTheNameLacksIt) {
+  const ToolFolder folder;
+  const struct {
+    const char* given;
+    const char* written;
+  } cases[] = {{"sinext", "sinext.xlsx"}, {"libro.xls", "libro.xls.xlsx"}, {"MAYUS.XLSX", "MAYUS.XLSX"}};
+  for (const auto& c : cases) {
+    const std::string given = (folder.Path() / c.given).string();
+    const std::string written = (folder.Path() / c.written).string();
+    const auto result = RunImportTool({"--template", given});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const bool added = std::string(c.given) != c.written;
+    EXPECT_EQ(result.out, "Plantilla escrita en " + written +
+                              (added ? " (se agregó la extensión .xlsx al nombre dado)" : "") +
+                              ": llene la hoja Dispositivos desde la fila 3 y guárdela con esa hoja a la vista.\n");
+    EXPECT_EQ(fs::exists(given), !added) << c.given;
+    const auto check = RunImportTool({"--check", "--workbook", written});
+    EXPECT_EQ(check.status, 0) << c.given << check.err;
+  }
 }
 
 // A workbook already there may hold a user's rows: it is replaced only when --overwrite

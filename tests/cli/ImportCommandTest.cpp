@@ -120,6 +120,10 @@ TEST(ImportCommand, TheSystemsWordsComeInTheUsersLanguage) {
   EXPECT_EQ(unreachable.status, 3) << unreachable.err;
   EXPECT_THAT(unreachable.err, StartsWith("quorvix-import: No se pudo conectar con el servidor "));
   EXPECT_THAT(unreachable.err, AllOf(HasSubstr("Conexión rehusada"), Not(HasSubstr("Connection refused"))));
+  // The run log says it too, for a scheduled run whose standard error goes nowhere.
+  const auto log = ReadRunLog(folder.Logs() / "Quorvix.log");
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ("quorvix-import: " + log[0] + ".\n", unreachable.err);
 
   const fs::path notAFolder = folder.WriteFile("not-a-folder", "a file where a folder should be\n");
   arguments.insert(arguments.end(), {"--log-dir", (notAFolder / "logs").string()});
@@ -127,6 +131,40 @@ TEST(ImportCommand, TheSystemsWordsComeInTheUsersLanguage) {
   EXPECT_EQ(noLog.status, 2) << noLog.err;
   EXPECT_THAT(noLog.err, StartsWith("quorvix-import: --log-dir: No se puede importar sin el registro"));
   EXPECT_THAT(noLog.err, Not(HasSubstr("I/O error")));
+}
+
+// Runs that cannot connect write why into their log, without the password; with
+// [Path] Historial=3 they never push the imports' logs out of the history: each replaces
+// the one before, and the last import's log is kept.
+TEST(ImportCommand, RunsThatCannotConnectKeepTheImportsLogs) {
+  const FreshDatabase db;
+  const ToolFolder folder;
+  std::ofstream(folder.Settings() / "vskSettings.ini")
+      << "[Path]\nLogs=" << folder.Logs().string()
+      << "\nHistorial=3\n[ODBC]\nSQL=PostgreSQL Unicode\nORACLE=PostgreSQL Unicode\n";
+  auto arguments = ConnectionArguments(folder, db);
+  arguments.insert(arguments.end(),
+                   {"--workbook", WizardWorkbook("full.xlsx"), "--project", "1", "--category", "12", "--quiet"});
+  const auto imported = RunImportTool(arguments, WithPassword(db.Settings().password));
+  ASSERT_EQ(imported.status, 0) << imported.err;
+  const std::string importLog = ReadFile(folder.Logs() / "Quorvix.log");
+
+  const std::string wrong = "clave-Qz-7781";
+  for (int attempt = 1; attempt <= 4; ++attempt) {
+    const auto refused = RunImportTool(arguments, WithPassword(wrong));
+    EXPECT_EQ(refused.status, 3) << refused.err;
+  }
+  const auto log = ReadRunLog(folder.Logs() / "Quorvix.log");
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_THAT(log[0], StartsWith("No se pudo conectar con el servidor " + db.Settings().host));
+  EXPECT_THAT(log[0], HasSubstr("password authentication failed"));
+  EXPECT_THAT(ReadFile(folder.Logs() / "Quorvix.log"), Not(HasSubstr(wrong)));
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(folder.Logs())) {
+    if (entry.path().filename() != "Quorvix.log") kept.push_back(entry.path());
+  }
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(ReadFile(kept[0]), importLog);
 }
 
 class ListOptions : public ::testing::TestWithParam<const char*> {};
@@ -348,7 +386,8 @@ TEST(ImportCommand, EndedByAConversionError) {
   const auto result = RunImportTool(arguments, WithPassword(db.Settings().password));
   EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_THAT(result.err, HasSubstr("\nquorvix-import: Fila 4, columna I: el valor \"mil pesos\" no es un número.\n"));
-  EXPECT_THAT(result.out, HasSubstr("Resumen de la importación (terminada por un error)"));
+  EXPECT_THAT(result.out, HasSubstr("Resumen de la importación (terminada por un error en el registro 2 de 3)\n"
+                                    "1 fila quedó sin leer. Con --skip-bad-rows, la importación habría seguido.\n"));
   EXPECT_EQ(SummaryFigure(result.out, "CI guardados"), "1");
   // The row that ended the run failed; the summary says what to do about it.
   EXPECT_EQ(SummaryFigure(result.out, "Filas con error"), "1");
@@ -597,7 +636,8 @@ TEST_P(StoppedBySignal, AfterTheRowInHand) {
   const auto result = RunImportTool(arguments, options);
   ASSERT_TRUE(sent);
   EXPECT_EQ(result.status, 128 + GetParam().number) << result.err;
-  EXPECT_THAT(result.out, HasSubstr("Resumen de la importación (detenida por una señal)"));
+  EXPECT_THAT(result.out, HasSubstr(std::string("Resumen de la importación (detenida por la señal ") + GetParam().name +
+                                    " después del registro "));
   EXPECT_EQ(Lines(result.out).back(),
             "Para seguir, ejecute de nuevo: las filas ya guardadas se informarán como ya existentes.");
   const auto log = ReadRunLog(folder.Logs() / "Quorvix.log");

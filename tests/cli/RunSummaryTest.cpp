@@ -50,8 +50,8 @@ class SummaryInFortyColumns : public ::testing::TestWithParam<SummaryCase> {};
 
 TEST_P(SummaryInFortyColumns, NoLineWiderAndNoFigureBroken) {
   const int n = GetParam().figure;
-  TImportSummary summary{n, n, n, n, n,  n, n, n, GetParam().preview, {{"Marcas", n}, {"Ciudades", n}},
-                         n, n, n, n, {}, {}};
+  TImportSummary summary{n, n, n, n, n,  n,  n, n, GetParam().preview, {{"Marcas", n}, {"Ciudades", n}},
+                         n, n, n, n, {}, {}, {}};
   RunEnd end;
   end.status = ExitRowsNotStored;
   end.seconds = 3725.4;

@@ -78,6 +78,36 @@ TEST_F(CategoryChooserTest, ClickingANodeChoosesItsListRowAndClosesTheDropDown) 
   EXPECT_EQ(chosen, std::vector<int>({3, 0}));
 }
 
+// The drop-down is as tall as the tree opened out, no taller, up to a limit past which
+// the tree scrolls: every branch opened, each node is in view without a gap under them.
+TEST_F(CategoryChooserTest, TheDropDownFitsTheTreeOpenedOut) {
+  std::vector<TCategoryRow> many;
+  for (int i = 0; i < 40; ++i) many.push_back({100 + i, std::nullopt, "Categoría " + std::to_string(i)});
+  const struct {
+    const char* what;
+    std::vector<TCategoryRow> rows;
+  } cases[] = {{"one", {{10, std::nullopt, "Hardware"}}}, {"seed", SeedCategories}, {"forty", many}};
+  int tallest = 0;
+  for (const auto& c : cases) {
+    chooser->SetRows(c.rows);
+    chooser->showPopup();
+    Tree().expandAll();
+    QApplication::processEvents();
+    const int rows = static_cast<int>(c.rows.size());
+    const int lastBottom = Tree().visualRect(chooser->IndexOfRow(rows - 1)).bottom();
+    if (rows < 10) {
+      EXPECT_LE(lastBottom, Tree().viewport()->height()) << c.what;
+      EXPECT_LT(Tree().viewport()->height() - lastBottom, Tree().visualRect(chooser->IndexOfRow(0)).height()) << c.what;
+    } else {
+      EXPECT_GT(lastBottom, Tree().viewport()->height()) << c.what;
+    }
+    EXPECT_GT(chooser->Popup()->height(), tallest) << c.what;
+    tallest = chooser->Popup()->height();
+    chooser->hidePopup();
+  }
+  EXPECT_EQ(tallest, 200);
+}
+
 TEST_F(CategoryChooserTest, ExpandButtonOpensABranchWithoutChoosing) {
   chooser->showPopup();
   const QModelIndex software = chooser->IndexOfRow(5);

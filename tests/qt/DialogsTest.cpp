@@ -1,14 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include "QtTestSupport.h"
+#include "app/qt/QtSpanish.h"
 #include "app/qt/WindowDialogs.h"
 
 namespace quorvix {
@@ -157,6 +163,59 @@ TEST(DialogsTest, FileDialogOffersTheFilterAndGivesTheChosenPath) {
 
   WhenModalOpens([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
   EXPECT_FALSE(TWindowDialogs().OpenFile(nullptr, "Excel|*.xls", "xls", QString()).has_value());
+}
+
+// The save dialog opens in the folder of the file it suggests, with its name typed in;
+// Qt's texts are Spanish, also those Qt 6 shows that its catalogues lack ("Folder"), and
+// the date column is as wide as a date and time.
+TEST(DialogsTest, TheSaveDialogSuggestsAFileAndSpeaksSpanish) {
+  static const bool installed = [] {
+    InstallSpanishTexts(Application());
+    return true;
+  }();
+  ASSERT_TRUE(installed);
+  QTemporaryDir folder;
+  QDir(folder.path()).mkdir(QStringLiteral("carpeta"));
+  QFile(folder.filePath("dispositivos.xlsx")).open(QIODevice::WriteOnly);
+
+  QString opensIn, name;
+  QStringList headers;
+  int dateWidth = 0;
+  int dateNeeded = 0;
+  bool columnsInView = false;
+  WhenModalOpens([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    opensIn = dialog->directory().absolutePath();
+    name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+    auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(tree, nullptr);
+    for (int column = 0; column < tree->model()->columnCount(); ++column) {
+      headers << tree->model()->headerData(column, Qt::Horizontal).toString();
+    }
+    dateWidth = tree->header()->sectionSize(3);
+    const QString date =
+        QLocale::system().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 59, 59)), QLocale::ShortFormat);
+    dateNeeded = tree->fontMetrics().horizontalAdvance(date);
+    // Every column in view, none cut off at the right.
+    QApplication::processEvents();
+    columnsInView = tree->header()->length() <= tree->viewport()->width();
+    // The folder's entries listed, for the picture.
+    (void)QTest::qWaitFor([&] { return tree->model()->rowCount(tree->rootIndex()) >= 2; }, 3000);
+    const QDir screenshots(QStringLiteral(QUORVIX_SCREENSHOT_DIR));
+    screenshots.mkpath(QStringLiteral("."));
+    dialog->grab().save(screenshots.filePath(QStringLiteral("dialog-save-report.png")));
+    dialog->reject();
+  });
+  EXPECT_FALSE(TWindowDialogs()
+                   .SaveFile(nullptr, "CSV|*.csv", "csv", folder.filePath(QStringLiteral("dispositivos-informe.csv")))
+                   .has_value());
+  EXPECT_EQ(opensIn, QDir(folder.path()).absolutePath());
+  EXPECT_EQ(name, "dispositivos-informe.csv");
+  EXPECT_EQ(headers, QStringList({"Nombre", "Tamaño", "Tipo", "Última modificación"}));
+  EXPECT_EQ(QFileIconProvider().type(QFileInfo(folder.filePath(QStringLiteral("carpeta")))), "Carpeta");
+  EXPECT_GT(dateWidth, dateNeeded);
+  EXPECT_TRUE(columnsInView);
 }
 
 }  // namespace

@@ -43,9 +43,62 @@ TEST_F(OutcomePanelTest, CountsAgreeWithTheirWords) {
   };
   for (const auto& c : cases) {
     const int n = c.count;
-    const TImportSummary summary{n, n, n, n, n, n, n, n, c.preview, {{"Marcas", n}}, n, n, n, n, {}, {}};
+    const TImportSummary summary{n, n, n, n, n, n, n, n, c.preview, {{"Marcas", n}}, n, n, n, n, {}, {}, {}};
     EXPECT_TRUE(FiguresOf(summary).endsWith(QString::fromUtf8(c.figures))) << FiguresOf(summary).toStdString();
   }
+}
+
+// A run that did not go to its end says how it ended, where, and what it left unread,
+// under the title; one that did says none of it.
+TEST_F(OutcomePanelTest, AnEarlyEndIsToldUnderTheTitle) {
+  const struct {
+    TRunEnd ending;
+    bool preview;
+    const char* title;
+    const char* sentence;
+  } cases[] = {
+      {{TRunEndKind::StoppedByUser, 657, 3000, false, {}},
+       false,
+       "<b>Importación detenida por el usuario después del registro 657&nbsp;de&nbsp;3000</b><br>",
+       "2343 filas quedaron sin leer.<br>"},
+      {{TRunEndKind::Failed, 3, 34, true, {}},
+       false,
+       "<b>Importación terminada por un error en el registro 3&nbsp;de&nbsp;34</b><br>",
+       "31 filas quedaron sin leer. Con «Seguir con las demás filas…» marcada, la importación habría seguido.<br>"},
+      {{TRunEndKind::Failed, 33, 34, false, {}},
+       false,
+       "<b>Importación terminada por un error en el registro 33&nbsp;de&nbsp;34</b>",
+       "<br>1 fila quedó sin leer.<br>"},
+      {{TRunEndKind::StoppedOnClose, 34, 34, false, {}},
+       false,
+       "<b>Importación detenida al cerrar la ventana después del registro 34&nbsp;de&nbsp;34</b>",
+       "<br>Ninguna fila quedó sin leer.<br>"},
+      {{TRunEndKind::StoppedBySignal, 120, 650, false, "SIGTERM"},
+       false,
+       "<b>Importación detenida por la señal SIGTERM después del registro 120&nbsp;de&nbsp;650</b>",
+       "<br>530 filas quedaron sin leer.<br>"},
+      {{TRunEndKind::Failed, 0, 34, false, {}},
+       true,
+       "<b>Revisión terminada por un error antes de la primera fila: no se guardó nada</b><br>",
+       "34 filas quedaron sin leer.<br>"},
+      {{TRunEndKind::Failed, 2, 3, true, {}},
+       true,
+       "<b>Revisión terminada por un error en el registro 2&nbsp;de&nbsp;3: no se guardó nada</b><br>",
+       "la revisión habría seguido.<br>"},
+  };
+  for (const auto& c : cases) {
+    TImportSummary summary;
+    summary.preview = c.preview;
+    summary.ending = c.ending;
+    const QString figures = FiguresOf(summary);
+    EXPECT_TRUE(figures.startsWith(QString::fromUtf8(c.title))) << figures.toStdString();
+    EXPECT_TRUE(figures.contains(QString::fromUtf8(c.sentence))) << figures.toStdString();
+  }
+  const QString finished = FiguresOf(TImportSummary{});
+  EXPECT_TRUE(
+      finished.startsWith(QStringLiteral("<b>Resultado de la importación</b> (nada agregado a la CMDB)<br>"
+                                         "<b>0</b> filas leídas")))
+      << finished.toStdString();
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ struct DialogScript {
   std::vector<QString> fileFolders;
   std::vector<std::string> infos;
   std::optional<QString> saveAs;
+  std::vector<QString> saveSuggestions;
   // Where each question was to leave the window in view (screen coordinates).
   std::vector<QRect> questionsKeepInView;
   // Whether the desktop has a viewer for the log, and the files it was asked to open.
@@ -38,7 +39,10 @@ public:
 
   void ShowError(QWidget*, const QString& text) override { script_.errors.push_back(text.toStdString()); }
   void ShowInfo(QWidget*, const QString& text) override { script_.infos.push_back(text.toStdString()); }
-  std::optional<QString> SaveFile(QWidget*, const QString&, const QString&) override { return script_.saveAs; }
+  std::optional<QString> SaveFile(QWidget*, const QString&, const QString&, const QString& suggested) override {
+    script_.saveSuggestions.push_back(suggested);
+    return script_.saveAs;
+  }
   bool AskYesNo(QWidget*, const QString& text, const QRect& keepInView) override {
     script_.questions.push_back(text.toStdString());
     script_.questionsKeepInView.push_back(keepInView);

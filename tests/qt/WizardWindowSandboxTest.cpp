@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QFrame>
+#include <QLabel>
 #include <QTimer>
 #include <QTreeView>
 #include <cstdlib>
@@ -190,6 +191,14 @@ TEST_F(SandboxWindowTest, TheBadRowIsSetAsideWhenTheBoxIsTicked) {
   EXPECT_TRUE(box.isVisible());
   EXPECT_TRUE(box.isEnabled());
   EXPECT_FALSE(box.geometry().intersects(Find("pnlOutcome").geometry()));
+  // The outcome says where the run ended and what the box would have done.
+  const QString ended = Find("pnlOutcome").findChild<QLabel*>(QStringLiteral("lblOutcomeFigures"))->text();
+  EXPECT_TRUE(
+      ended.startsWith(QString::fromUtf8("<b>Importación terminada por un error en el registro 2&nbsp;de&nbsp;3</b><br>"
+                                         "1 fila quedó sin leer. Con «Seguir con las demás filas…» marcada, "
+                                         "la importación habría seguido.<br>")))
+      << ended.toStdString();
+  Screenshot("3-ThirdStep-ended-by-a-bad-cell");
   box.click();
   Screenshot("3-ThirdStep-skip-bad-rows");
 
@@ -307,6 +316,10 @@ TEST_F(SandboxWindowTest, FailedLoginIsShownWithoutThePasswordAndTheEntriesStay)
   EXPECT_EQ(Page(), 1);
   EXPECT_EQ(Text("dxEditPassword"), wrong);
   EXPECT_EQ(Text("dxEditDataBase"), QString::fromStdString(db.Name()));
+  // The run log says it too, without the password.
+  const std::string log = Log();
+  EXPECT_NE(log.find("]  -   No se pudo conectar con el servidor "), std::string::npos) << log;
+  EXPECT_EQ(log.find(wrong.toStdString()), std::string::npos) << log;
 }
 
 // Cancelar during a run asks first; a yes stops the run after the row in hand and shows
@@ -336,6 +349,15 @@ TEST_F(SandboxWindowTest, CancelarDuringARunStopsItAndShowsTheOutcome) {
   ASSERT_TRUE(Find("pnlOutcome").isVisible());
   const QString storedWord = stored == 1 ? QStringLiteral("guardada,") : QStringLiteral("guardadas,");
   EXPECT_TRUE(Text("lblOutcomeFigures").contains(QStringLiteral("<b>%1</b> %2").arg(stored).arg(storedWord)))
+      << Text("lblOutcomeFigures").toStdString();
+  // How the run ended, after which record, and how many rows it left unread.
+  const int handled = window->Wizard().Summary().ending.record;
+  EXPECT_TRUE(
+      Text("lblOutcomeFigures")
+          .startsWith(QStringLiteral("<b>Importación detenida por el usuario después del registro %1&nbsp;de&nbsp;"
+                                     "652</b><br>%2 filas quedaron sin leer.<br>")
+                          .arg(handled)
+                          .arg(652 - handled)))
       << Text("lblOutcomeFigures").toStdString();
   for (const char* control : {"BtBack", "BtNext", "BtCancel", "cxelCBProject", "dbltvCategory", "cbPreview"}) {
     EXPECT_TRUE(Enabled(control)) << control;

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QTimer>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -317,6 +318,51 @@ TEST_F(WindowTest, TheOutcomeOfARunIsShownWithItsLog) {
   window->SetVisible(Control::pnlExecute, false);
 }
 
+// Opening and closing the window without an import leaves the last import's log where
+// and as it was: the history loses nothing to it.
+TEST_F(WindowTest, OpeningAndClosingWithoutARunKeepsTheLastLog) {
+  window.reset();
+  const std::string last =
+      "[14/12/26 20:30:15]  -   Proceso iniciado\r\n[14/12/26 20:31:02]  -   Proceso finalizado\r\n";
+  std::ofstream(Folder() / "Quorvix.log", std::ios::binary) << last;
+  Open(Folder());
+  window->close();
+  window.reset();
+  EXPECT_EQ(ReadFile(Folder() / "Quorvix.log"), last);
+  int logs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(Folder())) logs += entry.path().extension() == ".log";
+  EXPECT_EQ(logs, 1);
+}
+
+// A run that ended early stays on page three: its title, where it ended and what it left
+// unread are shown whole in the shorter panel there, beside the figures.
+TEST_F(WindowTest, AnEarlyEndIsShownWholeOnPageThree) {
+  window->Wizard().SetPageIndex(2);
+  const struct {
+    const char* screenshot;
+    TRunEnd ending;
+    const char* says;
+  } cases[] = {
+      {"3-ThirdStep-stopped-early", {TRunEndKind::StoppedByUser, 657, 3000, false, {}}, "2343 filas quedaron sin leer"},
+      {"3-ThirdStep-ended-by-a-cell", {TRunEndKind::Failed, 3, 34, true, {}}, "la importación habría seguido"},
+  };
+  for (const auto& c : cases) {
+    TImportSummary summary;
+    summary.rowsRead = c.ending.record;
+    summary.failedRows = c.ending.kind == TRunEndKind::Failed ? 1 : 0;
+    summary.stored = summary.rowsRead - summary.failedRows;
+    summary.ending = c.ending;
+    window->ShowOutcome(summary, "/var/log/quorvix/Quorvix.log");
+    const auto* figures = Find("pnlOutcome").findChild<QLabel*>(QStringLiteral("lblOutcomeFigures"));
+    ASSERT_NE(figures, nullptr);
+    EXPECT_TRUE(figures->isVisible());
+    EXPECT_TRUE(figures->text().contains(QString::fromUtf8(c.says))) << figures->text().toStdString();
+    EXPECT_LE(figures->heightForWidth(figures->width()), figures->height()) << c.screenshot;
+    EXPECT_FALSE(Find("cbSkipBadRows").geometry().intersects(Find("pnlOutcome").geometry()));
+    Screenshot(c.screenshot);
+  }
+}
+
 // "Abrir registro" hands the log to the desktop's viewer; when none opens, a box says so
 // and names the log's path.
 TEST_F(WindowTest, ALogNoViewerOpensIsNamedInABox) {
@@ -453,6 +499,14 @@ TEST_F(WindowTest, TheTemplateButtonWritesTheBlankWorkbook) {
   EXPECT_EQ(Text("btEditFileName"), book);
   ASSERT_EQ(dialogs.infos.size(), 1u);
   EXPECT_EQ(dialogs.infos[0].rfind("La plantilla quedó en " + book.toStdString(), 0), 0u) << dialogs.infos[0];
+
+  // The dialog suggests a name: in the working folder while no workbook is named, beside
+  // the workbook once one is.
+  dialogs.saveAs.reset();
+  Type("btEditFileName", QStringLiteral("/datos/equipos.xlsx"));
+  Click("btTemplate");
+  EXPECT_EQ(dialogs.saveSuggestions,
+            std::vector<QString>({"plantilla.xlsx", "plantilla.xlsx", QStringLiteral("/datos/plantilla.xlsx")}));
 }
 
 TEST_F(WindowTest, FinalPageEnablesOnlyFinalizar) {

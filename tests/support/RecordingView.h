@@ -33,8 +33,10 @@ public:
   std::optional<std::string> OpenFileDialog(const std::string& filter, const std::string& defaultExtension) override;
   void ProjectsChanged(const std::vector<TProjectRow>& projects) override { projects_ = projects; }
   void CategoriesChanged(const std::vector<TCategoryRow>& categories) override { categories_ = categories; }
-  std::optional<std::string> SaveFileDialog(const std::string& filter, const std::string&) override {
+  std::optional<std::string> SaveFileDialog(const std::string& filter, const std::string&,
+                                            const std::string& suggested = {}) override {
     fileDialogFilters.push_back(filter);
+    saveDialogSuggestions.push_back(suggested);
     return saveDialogAnswer;
   }
   void FocusControl(Control control) override { focused = control; }
@@ -66,6 +68,7 @@ public:
   std::optional<std::string> fileDialogAnswer;
   std::optional<std::string> saveDialogAnswer;
   std::vector<std::string> fileDialogFilters;
+  std::vector<std::string> saveDialogSuggestions;
   int progressMax = -1;
   std::vector<int> progressPositions;
   bool animating = false;

@@ -241,17 +241,32 @@ TEST(ImportEdges, ABadCellEndsTheRunAndTheSheetCanBeRunAgain) {
   EXPECT_NE(written.find("Proceso interrumpido en el registro 2: "), std::string::npos) << written;
   EXPECT_NE(written.find("mil pesos"), std::string::npos) << written;
   EXPECT_EQ(written.substr(written.size() - 2), "\r\n");
+  // The outcome says where the run ended, what it left unread, and what the box to set
+  // bad rows aside would have done.
+  ASSERT_EQ(view.outcomes.size(), 1u);
+  const TRunEnd& ending = view.outcomes[0].ending;
+  EXPECT_EQ(ending.kind, TRunEndKind::Failed);
+  EXPECT_EQ(ending.record, 2);
+  EXPECT_EQ(ending.dataRows, 3);
+  EXPECT_TRUE(ending.badCell);
 
-  // The corrected sheet's earlier rows are reported as already there.
+  // The corrected sheet's earlier rows are reported as already there. Each run has its
+  // own log: the first one's is kept in the history.
   h.RunImport(false);
   EXPECT_EQ(view.errors.size(), 2u);
   const auto log = h.CloseAndReadLog();
-  ASSERT_EQ(log.size(), 8u);
-  EXPECT_EQ(log[2], "El CI : PORTATIL-200 fue guardado. Registro 1");
+  const auto earlier = h.EarlierLogs();
+  ASSERT_EQ(earlier.size(), 1u);
+  const auto first = WizardHarness::ReadLog(earlier[0]);
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_EQ(first[0], "Proceso iniciado");
+  EXPECT_EQ(first[2], "El CI : PORTATIL-200 fue guardado. Registro 1");
+  EXPECT_EQ(first[3].rfind("Proceso interrumpido en el registro 2: ", 0), 0u) << first[3];
+  EXPECT_NE(first[3].find("mil pesos"), std::string::npos);
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[0], "Proceso iniciado");
+  EXPECT_EQ(log[2], "Error CI : PORTATIL-200 , ya existe en la BD. Registro 1");
   EXPECT_EQ(log[3].rfind("Proceso interrumpido en el registro 2: ", 0), 0u) << log[3];
-  EXPECT_NE(log[3].find("mil pesos"), std::string::npos);
-  EXPECT_EQ(log[6], "Error CI : PORTATIL-200 , ya existe en la BD. Registro 1");
-  EXPECT_EQ(log[7].rfind("Proceso interrumpido en el registro 2: ", 0), 0u) << log[7];
 }
 
 // Page two finds the workbook; it is gone by the time the run opens it.
@@ -266,8 +281,12 @@ TEST(ImportEdges, AWorkbookThatCannotBeOpenedIsShownAndLogged) {
   EXPECT_EQ(h.Wizard().PageIndex(), 2);
   EXPECT_TRUE(h.View().Enabled(Control::BtNext));
   const auto log = h.CloseAndReadLog();
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].rfind("Proceso interrumpido: ", 0), 0u) << log[0];
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0], "Proceso iniciado");
+  EXPECT_EQ(log[1].rfind("Proceso interrumpido: ", 0), 0u) << log[1];
+  ASSERT_EQ(h.View().outcomes.size(), 1u);
+  EXPECT_EQ(h.View().outcomes[0].ending.kind, TRunEndKind::Failed);
+  EXPECT_EQ(h.View().outcomes[0].ending.record, 0);
 }
 
 // Page two refuses a workbook that is not there, or not a file, before it connects, and
@@ -384,6 +403,9 @@ TEST(ImportEdges, CancelarStopsTheRunAndTheWizardStaysForAnother) {
   ASSERT_EQ(view.outcomes.size(), 1u);
   EXPECT_EQ(view.outcomes[0].rowsRead, 3);
   EXPECT_EQ(view.outcomes[0].stored, 3);
+  EXPECT_EQ(view.outcomes[0].ending.kind, TRunEndKind::StoppedByUser);
+  EXPECT_EQ(view.outcomes[0].ending.record, 3);
+  EXPECT_EQ(view.outcomes[0].ending.dataRows, 652);
   EXPECT_EQ(h.Db().Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'EQUIPO-%'"), "3");
 
   // The log says who stopped it, on disk with the window still open; the report names
@@ -400,12 +422,21 @@ TEST(ImportEdges, CancelarStopsTheRunAndTheWizardStaysForAnother) {
   EXPECT_EQ(notRead, 649);
 
   // Another run: the three stored rows are already there (with the sheet's two taken
-  // names), the rest is stored.
+  // names), the rest is stored. The stopped run's log and report stay in the history.
+  const std::string stoppedReport = WizardHarness::ReadFile(h.LogFolder() / "Quorvix.csv");
   h.RunImport(false);
   EXPECT_TRUE(view.errors.empty()) << view.errors.front();
   EXPECT_EQ(h.Wizard().PageIndex(), 3);
   EXPECT_EQ(h.Wizard().Summary().namesTaken, 5);
+  EXPECT_EQ(h.Wizard().Summary().ending.kind, TRunEndKind::Finished);
   EXPECT_EQ(h.Db().Scalar("SELECT count(*) FROM ci_configuration_item WHERE fl_str_name LIKE 'EQUIPO-%'"), "650");
+  const auto earlier = h.EarlierLogs();
+  ASSERT_EQ(earlier.size(), 1u);
+  EXPECT_EQ(WizardHarness::ReadLog(earlier[0]).back(),
+            "Proceso detenido por el usuario, después del registro 3 de 652");
+  EXPECT_EQ(WizardHarness::ReadFile(std::filesystem::path(earlier[0]).replace_extension(".csv")), stoppedReport);
+  EXPECT_EQ(h.ReadLog().back(), "Proceso finalizado");
+  EXPECT_EQ(WizardHarness::ReadFile(h.LogFolder() / "Quorvix.csv").find(",no leído,"), std::string::npos);
 }
 
 TEST(ImportEdges, ANameTakenBeforeTheStoreIsReportedWithoutFollowUps) {

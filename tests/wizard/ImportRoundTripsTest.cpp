@@ -136,7 +136,11 @@ TEST_P(ImportRoundTrips, ALostConnectionEndsTheRunAndNothingIsStoredTwice) {
                   "SELECT count(DISTINCT lower(fl_str_name)) FROM ci_configuration_item "
                   "WHERE fl_str_name LIKE 'EQUIPO-%'"),
             650);
-  const auto log = h.CloseAndReadLog();
+  // The first run's log, kept in the history when the second began, says where it ended.
+  h.CloseAndReadLog();
+  const auto earlier = h.EarlierLogs();
+  ASSERT_EQ(earlier.size(), 1u);
+  const auto log = WizardHarness::ReadLog(earlier[0]);
   EXPECT_NE(
       std::find_if(log.begin(), log.end(),
                    [](const std::string& line) { return line.rfind("Proceso interrumpido en el registro", 0) == 0; }),

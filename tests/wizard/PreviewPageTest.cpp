@@ -19,13 +19,6 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(PreviewPage, APreviewKeepsThePageAndThenTheRunStores) {
   WizardHarness h;
   h.Connect("SQL", "full.xlsx");
@@ -45,6 +38,8 @@ TEST(PreviewPage, APreviewKeepsThePageAndThenTheRunStores) {
   }
   // The keyboard on Next, for the run itself.
   EXPECT_EQ(h.View().focused, Control::BtNext);
+  // The running panel said that nothing was stored.
+  EXPECT_EQ(h.View().GetText(Control::Label11), "Revisión en curso: no se guarda nada");
   EXPECT_EQ(h.Db().Scalar(items), before);
   ASSERT_EQ(h.View().outcomes.size(), 1u);
   const TImportSummary preview = h.View().outcomes.back();
@@ -53,9 +48,9 @@ TEST(PreviewPage, APreviewKeepsThePageAndThenTheRunStores) {
   EXPECT_EQ(preview.namesTaken, 1);
   const fs::path report = h.LogFolder() / "Quorvix.csv";
   EXPECT_EQ(h.Wizard().ReportPath(), report);
-  EXPECT_THAT(ReadFile(report), StartsWith("\xEF\xBB\xBF"
-                                           "Fila,Registro,Nombre,Resultado,Id,Mensajes\r\n"));
-  EXPECT_THAT(ReadFile(report), HasSubstr("\r\n3,1,PORTATIL-100,se guardaría,,"));
+  EXPECT_THAT(WizardHarness::ReadFile(report), StartsWith("\xEF\xBB\xBF"
+                                                          "Fila,Registro,Nombre,Resultado,Id,Mensajes\r\n"));
+  EXPECT_THAT(WizardHarness::ReadFile(report), HasSubstr("\r\n3,1,PORTATIL-100,se guardaría,,"));
 
   h.Wizard().SetPreview(false);
   h.RunImport(false);
@@ -63,9 +58,10 @@ TEST(PreviewPage, APreviewKeepsThePageAndThenTheRunStores) {
   EXPECT_EQ(h.Wizard().PageIndex(), 3);
   EXPECT_EQ(std::stoi(h.Db().Scalar(items)), std::stoi(before) + preview.stored);
   EXPECT_FALSE(h.View().outcomes.back().preview);
+  EXPECT_EQ(h.View().GetText(Control::Label11), "Proceso en ejecución");
   const std::string id =
       h.Db().Scalar("SELECT fl_int_ci_id FROM ci_configuration_item WHERE fl_str_name = 'PORTATIL-100'");
-  EXPECT_THAT(ReadFile(report), HasSubstr("\r\n3,1,PORTATIL-100,guardado," + id + ","));
+  EXPECT_THAT(WizardHarness::ReadFile(report), HasSubstr("\r\n3,1,PORTATIL-100,guardado," + id + ","));
 
   // Guardar informe… copies the report; a cancelled dialog copies nothing.
   const fs::path copy = h.LogFolder() / "copia.csv";
@@ -74,8 +70,11 @@ TEST(PreviewPage, APreviewKeepsThePageAndThenTheRunStores) {
   h.View().saveDialogAnswer = copy.string();
   h.Wizard().HandleEvent([&] { h.Wizard().BtSaveReportClick(); });
   ASSERT_THAT(h.View().errors, IsEmpty());
-  EXPECT_EQ(ReadFile(copy), ReadFile(report));
+  EXPECT_EQ(WizardHarness::ReadFile(copy), WizardHarness::ReadFile(report));
   EXPECT_EQ(h.View().fileDialogFilters.back(), "CSV|*.csv");
+  // The dialog suggests a name beside the workbook.
+  EXPECT_EQ(h.View().saveDialogSuggestions.back(),
+            (fs::absolute(WizardHarness::WorkbookPath("full.xlsx")).parent_path() / "full-informe.csv").string());
 
   h.View().saveDialogAnswer = (h.LogFolder() / "no-such-folder" / "x.csv").string();
   h.Wizard().HandleEvent([&] { h.Wizard().BtSaveReportClick(); });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -102,12 +103,28 @@ std::vector<std::string> WizardHarness::CloseAndReadLog() {
   return ReadLog();
 }
 
-std::vector<std::string> WizardHarness::ReadLog() const {
-  std::ifstream in(logFolder_ / "Quorvix.log", std::ios::binary);
+std::vector<std::string> WizardHarness::ReadLog() const { return ReadLog(logFolder_ / "Quorvix.log"); }
+
+std::vector<std::filesystem::path> WizardHarness::EarlierLogs() const {
+  std::vector<std::filesystem::path> logs;
+  for (const auto& entry : std::filesystem::directory_iterator(logFolder_)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("Quorvix-2") && name.ends_with(".log") && name.size() > 20) logs.push_back(entry.path());
+  }
+  std::sort(logs.begin(), logs.end());
+  return logs;
+}
+
+std::string WizardHarness::ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> WizardHarness::ReadLog(const std::filesystem::path& file) {
   std::vector<std::string> messages;
-  std::string content = text.str();
+  const std::string content = ReadFile(file);
   std::size_t start = 0;
   while (start < content.size()) {
     auto end = content.find("\r\n", start);

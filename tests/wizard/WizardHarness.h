@@ -55,8 +55,14 @@ public:
   // The log's messages as they stand on disk, the window still open; a line cut short
   // comes out as it is.
   std::vector<std::string> ReadLog() const;
+  // The same of a log the history keeps, by its path.
+  static std::vector<std::string> ReadLog(const std::filesystem::path& file);
+  // The logs the history keeps (Quorvix-<start>.log), oldest first.
+  std::vector<std::filesystem::path> EarlierLogs() const;
 
   static std::string WorkbookPath(const std::string& name);
+  // A file's bytes; empty when it cannot be read.
+  static std::string ReadFile(const std::filesystem::path& file);
 
 private:
   FreshDatabase db_;
