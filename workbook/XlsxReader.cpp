@@ -64,11 +64,14 @@ std::optional<double> ParseIsoDate(std::string_view text) {
   return *date + fraction / 86400.0;
 }
 
+// Raised by the sheet's handler at the first row below the last one asked for.
+struct BelowLastRow {};
+
 class SheetHandler : public XmlHandler {
 public:
   SheetHandler(const std::filesystem::path& file, const std::string& part, const std::string& sheetName,
                const SharedStrings& strings, const std::vector<bool>& dateStyles, DateSystem dates, SheetCells& cells,
-               std::size_t memoryLimit)
+               std::size_t memoryLimit, std::uint32_t lastRow)
       : file_(file),
         part_(part),
         sheetName_(sheetName),
@@ -76,7 +79,8 @@ public:
         dateStyles_(dateStyles),
         dates_(dates),
         cells_(cells),
-        memoryLimit_(memoryLimit) {}
+        memoryLimit_(memoryLimit),
+        lastRow_(lastRow) {}
 
   void StartElement(std::string_view name, const char** attributes) override {
     if (name == "c") {
@@ -143,6 +147,8 @@ private:
         Damaged("número de fila no válido \"" + std::string(r) + "\"");
     }
     if (next > kXlsxMaxRows) TooLarge("fila " + std::to_string(next));
+    // Rows come in order: the rest of the part is below the last row asked for.
+    if (next > lastRow_) throw BelowLastRow{};
     row_ = static_cast<std::uint32_t>(next);
     nextColumn_ = 1;
   }
@@ -198,6 +204,7 @@ private:
       }
     }
     if (column > kXlsxMaxColumns) TooLarge("celda " + ColumnLetters(static_cast<int>(column)) + std::to_string(row));
+    if (row > lastRow_) throw BelowLastRow{};
     cellRow_ = row;
     cellColumn_ = static_cast<std::uint32_t>(column);
     nextColumn_ = cellColumn_ + 1;
@@ -261,6 +268,7 @@ private:
   DateSystem dates_;
   SheetCells& cells_;
   std::size_t memoryLimit_;
+  std::uint32_t lastRow_;
   std::size_t committed_ = 0;
 
   std::uint32_t row_ = 0;
@@ -326,7 +334,7 @@ public:
   const std::vector<std::string>& SheetNames() const override { return names_; }
   std::size_t ActiveIndex() const override { return active_; }
 
-  Worksheet ReadSheet(std::size_t index, const TextForms& forms) override {
+  Worksheet ReadSheet(std::size_t index, const TextForms& forms, std::uint32_t lastRow) override {
     const SheetEntry& sheet = sheets_.at(index);
     if (sheet.part.empty()) Damaged("la hoja \"" + sheet.name + "\" no tiene contenido");
     if (!sheet.worksheet)
@@ -337,9 +345,14 @@ public:
     SheetCells cells(strings_.text);
     const std::size_t strings = xlsx::MemoryBytes(strings_);
     SheetHandler handler(file_, sheet.part, sheet.name, strings_, dateStyles_, dates_, cells,
-                         memoryLimit_ > strings ? memoryLimit_ - strings : 0);
-    Parse(sheet.part, handler);
-    return Worksheet(sheet.name, std::move(cells), forms);
+                         memoryLimit_ > strings ? memoryLimit_ - strings : 0, lastRow);
+    bool whole = true;
+    try {
+      Parse(sheet.part, handler);
+    } catch (const BelowLastRow&) {
+      whole = false;
+    }
+    return Worksheet(sheet.name, std::move(cells), forms, whole);
   }
 
 private:
