@@ -98,8 +98,7 @@ std::optional<std::size_t> SwappedWith(const std::vector<Move>& moves, std::size
   const Move& move = moves[index];
   if (move.count != 1) return std::nullopt;
   for (std::size_t other = index + 1; other < moves.size(); ++other) {
-    if (moves[other].count == 1 && moves[other].first == move.first + move.shift &&
-        moves[other].shift == -move.shift) {
+    if (moves[other].count == 1 && moves[other].first == move.first + move.shift && moves[other].shift == -move.shift) {
       return other;
     }
   }

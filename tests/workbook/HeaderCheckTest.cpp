@@ -34,6 +34,8 @@ TEST(HeaderCheck, TheTopOfASheetIsItsFirstRowsAndSaysItGoesOn) {
     EXPECT_FALSE(top.ActiveSheet().Whole());
     EXPECT_LT(top.ActiveSheet().CellCount(), sheet.CellCount());
     EXPECT_EQ(top.ActiveSheet().CurrentRegion().rows, 2);
+    // The whole sheet read after its first rows, by the same workbook.
+    EXPECT_EQ(top.ReadSheet(sheet.Name()).CellCount(), sheet.CellCount());
     for (int row = 1; row <= 3; ++row) {
       for (int column = 1; column <= sheet.CurrentRegion().columns; ++column) {
         EXPECT_EQ(top.ActiveSheet().Text(row, column), row <= 2 ? sheet.Text(row, column) : "") << row << ',' << column;
@@ -44,6 +46,18 @@ TEST(HeaderCheck, TheTopOfASheetIsItsFirstRowsAndSaysItGoesOn) {
     EXPECT_TRUE(all.ActiveSheet().Whole());
     EXPECT_EQ(all.ActiveSheet().CellCount(), sheet.CellCount());
   }
+}
+
+// The first rows read only the shared strings they name: a text too long for a cell among
+// the strings of a row below them is not read, as it is for the whole sheet.
+TEST(HeaderCheck, TheTopOfASheetLeavesTheSharedStringsOfTheRowsBelowUnread) {
+  const fs::path file = kFixtures / "long_shared_below.xlsx";
+  const Workbook top = Workbook::OpenTop(file, 2, SpanishForms());
+  EXPECT_EQ(top.ActiveSheet().Text(1, 1), "corto");
+  EXPECT_FALSE(top.ActiveSheet().Whole());
+  EXPECT_THROW(Workbook::Open(file, SpanishForms()), WorkbookError);
+  // The same workbook's whole sheet then reads them all.
+  EXPECT_THROW(top.ReadSheet("Larga"), WorkbookError);
 }
 
 class HeaderCheckSheets : public testing::Test {
