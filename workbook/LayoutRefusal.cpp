@@ -59,6 +59,7 @@ std::string Missing(const std::vector<int>& missing) {
     return "falta la columna " + Name(missing.front()) + " (se esperaba en " + ColumnLetters(missing.front()) + ")";
   }
   std::vector<std::string> names;
+  names.reserve(missing.size());
   for (const int position : missing) names.push_back(Name(position) + " (" + ColumnLetters(position) + ")");
   if (missing.size() <= ListedNames) return "faltan las columnas " + Listed(names);
   return "faltan " + std::to_string(missing.size()) + " columnas: " + Listed(names);
