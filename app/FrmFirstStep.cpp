@@ -20,6 +20,7 @@
 #include "db/DBManagerClass.h"
 #include "db/Dialect.h"
 #include "db/MyStoredProc.h"
+#include "workbook/HeaderCheck.h"
 #include "workbook/TemplateWriter.h"
 #include "workbook/Workbook.h"
 
@@ -53,6 +54,20 @@ std::optional<std::string> UnreadableFile(const std::string& file) {
   if (!std::filesystem::exists(status)) return "No se encuentra el archivo " + file;
   if (std::filesystem::is_directory(status)) return "El archivo " + file + " es una carpeta";
   if (::access(file.c_str(), R_OK) != 0) return "No se puede leer el archivo " + file + ": " + std::strerror(errno);
+  return std::nullopt;
+}
+
+// A file that is no workbook, or whose columns the import could not place, is said from
+// its header rows before the login too, as the command line says it; the run reads the
+// whole sheet when it begins and checks again.
+std::optional<std::string> UnplaceableColumns(const std::string& file) {
+  try {
+    CheckImportHeader(file, TextForms());
+  } catch (const ColumnLayoutError& error) {
+    return error.Advised("\"Crear plantilla…\" en esta página") + ".";
+  } catch (const WorkbookError& error) {
+    return std::string(error.what()) + ".";
+  }
   return std::nullopt;
 }
 
@@ -262,6 +277,10 @@ void TFrmWizard::BtNextClick() {
     }
     if (!environment_.listOnly) {
       if (const auto problem = UnreadableFile(Trimmed(Control::btEditFileName))) {
+        RefuseEntry(*problem, Control::btEditFileName);
+        return;
+      }
+      if (const auto problem = UnplaceableColumns(Trimmed(Control::btEditFileName))) {
         RefuseEntry(*problem, Control::btEditFileName);
         return;
       }

@@ -24,10 +24,10 @@
 #include "cli/StopSignals.h"
 #include "import/RowsInFlight.h"
 #include "import/TemplateValues.h"
+#include "workbook/HeaderCheck.h"
 #include "workbook/ImportForms.h"
 #include "workbook/ImportLayout.h"
 #include "workbook/TemplateWriter.h"
-#include "workbook/Workbook.h"
 
 namespace quorvix::cli {
 
@@ -114,13 +114,12 @@ int ReportRefused(const TReportError& error) {
 
 int RunWithDatabase(const Options& options) {
   const bool import = options.mode == Mode::Import;
-  // The wizard reads the workbook when the run begins, as the window does. One that is no
-  // workbook is refused before anything connects, as --check refuses it.
+  // The wizard reads the workbook when the run begins, as the window does, so what is
+  // imported is what the file holds then. One that is no workbook, or whose columns the
+  // import could not place, is refused before anything connects, from its header rows
+  // (text in any notation), as --check refuses it.
   if (import) {
-    Workbook::Check(options.workbook);
-    // So are columns the import could not place (row 1's headers are text in any notation).
-    const Workbook book = Workbook::Open(options.workbook, TextForms());
-    TColumnMap::Of(book.ActiveSheet(), options.workbook);
+    CheckImportHeader(options.workbook, TextForms());
     // And settings the run would refuse (SettingsError) once connected.
     FormsForImport(options.settingsFolder, options.dateOrder);
     if (!options.preview) ConnectionsForImport(options.settingsFolder, options.connections);
@@ -246,6 +245,9 @@ int main(int argc, char** argv) {
       default:
         return RunWithDatabase(options);
     }
+  } catch (const quorvix::ColumnLayoutError& error) {
+    std::cerr << "quorvix-import: --workbook: " << error.Advised("quorvix-import --template") << ".\n";
+    return ExitBadArguments;
   } catch (const quorvix::WorkbookError& error) {
     // Found before anything connects, in --check as in an import.
     std::cerr << "quorvix-import: --workbook: " << error.what() << ".\n";

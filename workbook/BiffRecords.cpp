@@ -42,6 +42,23 @@ constexpr std::uint16_t kString = 0x0207;
 constexpr std::uint16_t kFormat = 0x041E;
 constexpr std::uint16_t kBof = 0x0809;
 
+// A record that gives a cell a value; its first two bytes are the cell's row.
+bool IsCellRecord(std::uint16_t type) {
+  switch (type) {
+    case kLabelSst:
+    case kLabel:
+    case kRString:
+    case kNumber:
+    case kRk:
+    case kMulRk:
+    case kBoolErr:
+    case kFormula:
+      return true;
+    default:
+      return false;
+  }
+}
+
 struct Record {
   std::uint16_t type = 0;
   std::span<const unsigned char> data;
@@ -356,8 +373,9 @@ BiffGlobals ReadBiffGlobals(std::span<const unsigned char> stream) {
   return globals;
 }
 
-BiffSheet ReadBiffSheet(std::span<const unsigned char> stream, const BiffGlobals& globals, std::size_t sheetIndex) {
-  BiffSheet sheet{0, 0, SheetCells(globals.sharedText)};
+BiffSheet ReadBiffSheet(std::span<const unsigned char> stream, const BiffGlobals& globals, std::size_t sheetIndex,
+                        std::uint32_t lastRow) {
+  BiffSheet sheet{0, 0, SheetCells(globals.sharedText), true};
   SheetCells& cells = sheet.cells;
   std::size_t offset = globals.sheets.at(sheetIndex).offset;
   if (offset >= stream.size()) throw BiffDamage("una hoja empieza fuera del flujo del libro");
@@ -399,6 +417,10 @@ BiffSheet ReadBiffSheet(std::span<const unsigned char> stream, const BiffGlobals
       continue;
     }
     if (depth != 1) continue;
+    if (IsCellRecord(record.type) && d.size() >= 2 && U16(&d[0]) >= lastRow) {
+      sheet.whole = false;
+      return sheet;
+    }
     switch (record.type) {
       case kDimensions:
         if (globals.version == 8 && d.size() >= 12) {

@@ -49,11 +49,14 @@ struct BiffSheet {
   std::uint32_t rows = 0;  // one past the last, as claimed
   std::uint32_t columns = 0;
   SheetCells cells;
+  bool whole = true;  // false when the read stopped at lastRow with cells below it
 };
 
-// Raises BiffDamage when a record does not hold together or a cell lies outside the
-// format's 65,536 rows and 256 columns.
-BiffSheet ReadBiffSheet(std::span<const unsigned char> stream, const BiffGlobals& globals, std::size_t sheetIndex);
+// Reads the cells of rows 1 to lastRow, stopping at the first cell record below them (a
+// sheet's cell records come row by row). Raises BiffDamage when a record does not hold
+// together or a cell lies outside the format's 65,536 rows and 256 columns.
+BiffSheet ReadBiffSheet(std::span<const unsigned char> stream, const BiffGlobals& globals, std::size_t sheetIndex,
+                        std::uint32_t lastRow);
 
 // The text a spreadsheet shows for a BIFF error code (0x07 is "#DIV/0!").
 std::string BiffErrorText(std::uint8_t code);

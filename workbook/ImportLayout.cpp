@@ -4,7 +4,6 @@
 #include <map>
 #include <string_view>
 
-#include "Tools/CellAddress.h"
 #include "workbook/RejectedRowsWriter.h"
 
 namespace quorvix {
@@ -89,11 +88,23 @@ const std::map<std::string, int>& KnownHeaders() {
   return known;
 }
 
+std::string Advice(const std::string& templateMaker) {
+  return "Ponga en la fila 1 los encabezados de la plantilla" +
+         (templateMaker.empty() ? "" : " (" + templateMaker + ")") + " o cada columna en su lugar";
+}
+
 }  // namespace
+
+ColumnLayoutError::ColumnLayoutError(const std::filesystem::path& file, const std::string& refusal)
+    : WorkbookError(file, refusal + ". " + Advice({})), refusal_(refusal) {}
+
+std::string ColumnLayoutError::Advised(const std::string& templateMaker) const {
+  return WorkbookError(File(), refusal_ + ". " + Advice(templateMaker)).what();
+}
 
 TColumnMap TColumnMap::Of(const Worksheet& sheet, const std::filesystem::path& file) {
   const int columns = sheet.CurrentRegion().columns;
-  std::array<std::vector<int>, FixedColumnCount> foundAt;
+  HeaderPlaces foundAt;
   int named = 0;
   for (int column = 1; column <= columns; ++column) {
     const auto known = KnownHeaders().find(HeaderKey(sheet.Text(1, column)));
@@ -101,42 +112,12 @@ TColumnMap TColumnMap::Of(const Worksheet& sheet, const std::filesystem::path& f
     foundAt[static_cast<std::size_t>(known->second - 1)].push_back(column);
     ++named;
   }
-
-  std::vector<std::string> doubled;
-  std::vector<std::string> moved;
-  std::vector<std::string> missing;
-  for (const auto& layout : ImportLayout()) {
-    const auto& at = foundAt[static_cast<std::size_t>(layout.position - 1)];
-    const std::string name = layout.header;
-    if (at.empty()) {
-      missing.push_back("falta la columna " + name);
-    } else if (at.size() > 1) {
-      std::string places;
-      for (const int column : at) places += (places.empty() ? "" : " y en ") + ColumnLetters(column);
-      doubled.push_back("la columna " + name + " está " + std::to_string(at.size()) + " veces, en " + places);
-    } else if (at.front() != layout.position) {
-      moved.push_back("la columna " + name + " está en " + ColumnLetters(at.front()) + "; se esperaba en " +
-                      ColumnLetters(layout.position));
-    }
-  }
-  // Some columns named out of place (or twice) while others are missing: no column can be
-  // trusted to hold what its place says.
-  if (!doubled.empty() || (!moved.empty() && !missing.empty())) {
-    std::string problem = "sus columnas no están donde las espera la importación: ";
-    bool first = true;
-    for (const auto* list : {&doubled, &moved, &missing}) {
-      for (const auto& item : *list) {
-        problem += (first ? "" : "; ") + item;
-        first = false;
-      }
-    }
-    throw ColumnLayoutError(file, problem +
-                                      ". Ponga en la fila 1 los encabezados de la plantilla "
-                                      "(quorvix-import --template) o cada columna en su lugar");
-  }
+  if (const std::string refusal = LayoutRefusal(foundAt); !refusal.empty()) throw ColumnLayoutError(file, refusal);
+  bool missing = false;
+  for (const auto& at : foundAt) missing = missing || at.empty();
 
   TColumnMap map;
-  map.byHeaders_ = named > 0 && missing.empty();
+  map.byHeaders_ = named > 0 && !missing;
   std::vector<bool> fixed(static_cast<std::size_t>(columns) + 1, false);
   for (const auto& layout : ImportLayout()) {
     const auto index = static_cast<std::size_t>(layout.position - 1);

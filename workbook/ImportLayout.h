@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Tools/Errors.h"
+#include "workbook/LayoutRefusal.h"
 #include "workbook/Worksheet.h"
 
 namespace quorvix {
@@ -23,7 +24,6 @@ struct TLayoutColumn {
   TCellKind kind;
 };
 
-inline constexpr int FixedColumnCount = 38;
 const std::array<TLayoutColumn, FixedColumnCount>& ImportLayout();
 
 // A header as the layout compares it: letters and digits only, lower case, without
@@ -35,8 +35,8 @@ std::string HeaderKey(const std::string& header);
 // others known) is read by its headers, in any order, and its additional fields are the
 // columns with other headers; a sheet whose row 1 names none of them, or names some in
 // their places and nothing out of place, is read by position as the layout says. A sheet
-// that names some out of place, or one twice, is refused (ColumnLayoutError), each
-// missing, moved or doubled column named. The reason column of a workbook of rows set
+// that names some out of place while others are missing, or one twice, is refused
+// (ColumnLayoutError, LayoutRefusal says why). The reason column of a workbook of rows set
 // aside (ReasonHeader) is no additional field.
 class TColumnMap {
 public:
@@ -53,10 +53,16 @@ private:
   bool byHeaders_ = false;
 };
 
-// A sheet whose fixed columns are not where the import expects them.
+// A sheet whose fixed columns are not where the import expects them. The message ends
+// with what to do; Advised says it naming how the front end in use writes the template.
 class ColumnLayoutError : public WorkbookError {
 public:
-  using WorkbookError::WorkbookError;
+  ColumnLayoutError(const std::filesystem::path& file, const std::string& refusal);
+  // templateMaker: "quorvix-import --template", the window's button.
+  std::string Advised(const std::string& templateMaker) const;
+
+private:
+  std::string refusal_;
 };
 
 }  // namespace quorvix

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,14 +13,20 @@
 
 namespace quorvix {
 
+// A sheet read down to its last row.
+inline constexpr std::uint32_t kEveryRow = std::numeric_limits<std::uint32_t>::max();
+
 // What a format's reader offers the workbook: the sheets in tab order, which of them is
-// active when the workbook opens, and any sheet read whole. Errors are WorkbookErrors.
+// active when the workbook opens, and any sheet read whole or down to a row. Errors are
+// WorkbookErrors.
 class SheetSource {
 public:
   virtual ~SheetSource() = default;
   virtual const std::vector<std::string>& SheetNames() const = 0;
   virtual std::size_t ActiveIndex() const = 0;
-  virtual Worksheet ReadSheet(std::size_t index, const TextForms& forms) = 0;
+  // Reads the sheet's cells of rows 1 to lastRow and stops at the first cell below them;
+  // the sheet says whether it holds no more (Worksheet::Whole).
+  virtual Worksheet ReadSheet(std::size_t index, const TextForms& forms, std::uint32_t lastRow) = 0;
 };
 
 std::unique_ptr<SheetSource> OpenXlsx(const std::filesystem::path& file);

@@ -77,9 +77,9 @@ void CheckRegularFile(const std::filesystem::path& file) {
 }  // namespace
 
 Workbook::Workbook(std::filesystem::path file, WorkbookFormat format, TextForms forms,
-                   std::unique_ptr<SheetSource> source)
+                   std::unique_ptr<SheetSource> source, std::uint32_t lastRow)
     : file_(std::move(file)), format_(format), forms_(std::move(forms)), source_(std::move(source)) {
-  active_ = std::make_unique<Worksheet>(source_->ReadSheet(source_->ActiveIndex(), forms_));
+  active_ = std::make_unique<Worksheet>(source_->ReadSheet(source_->ActiveIndex(), forms_, lastRow));
 }
 
 Workbook::Workbook(Workbook&&) noexcept = default;
@@ -109,13 +109,21 @@ WorkbookFormat Workbook::Check(const std::filesystem::path& file) {
 }
 
 Workbook Workbook::Open(const std::filesystem::path& file, TextForms forms) {
+  return Read(file, std::move(forms), kEveryRow);
+}
+
+Workbook Workbook::OpenTop(const std::filesystem::path& file, std::uint32_t lastRow, TextForms forms) {
+  return Read(file, std::move(forms), lastRow);
+}
+
+Workbook Workbook::Read(const std::filesystem::path& file, TextForms forms, std::uint32_t lastRow) {
   CheckRegularFile(file);
   return GuardedRead(file, [&] {
     switch (Sniff(file)) {
       case Container::Zip:
-        return Workbook(file, WorkbookFormat::Xlsx, std::move(forms), OpenXlsx(file));
+        return Workbook(file, WorkbookFormat::Xlsx, std::move(forms), OpenXlsx(file), lastRow);
       case Container::Compound:
-        return Workbook(file, WorkbookFormat::Xls, std::move(forms), OpenCompound(file));
+        return Workbook(file, WorkbookFormat::Xls, std::move(forms), OpenCompound(file), lastRow);
       case Container::Other:
         break;
     }
@@ -130,7 +138,7 @@ std::size_t Workbook::ActiveSheetIndex() const { return source_->ActiveIndex(); 
 Worksheet Workbook::ReadSheet(std::string_view name) const {
   const std::vector<std::string>& names = source_->SheetNames();
   for (std::size_t i = 0; i < names.size(); ++i)
-    if (names[i] == name) return GuardedRead(file_, [&] { return source_->ReadSheet(i, forms_); });
+    if (names[i] == name) return GuardedRead(file_, [&] { return source_->ReadSheet(i, forms_, kEveryRow); });
   throw WorkbookError(file_, "no tiene ninguna hoja llamada \"" + std::string(name) + "\"");
 }
 

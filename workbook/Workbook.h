@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,6 +30,10 @@ public:
   // Reads the workbook's sheet list and its active sheet whole. The forms give cells their
   // text form; by default those of the environment's locale.
   static Workbook Open(const std::filesystem::path& file, TextForms forms = TextForms::FromEnvironment());
+  // Reads the sheet list and the active sheet's rows 1 to lastRow, the rest of it left
+  // unread where the format lets the reader stop (ActiveSheet().Whole() says whether the
+  // sheet goes on below). For what the first rows tell without the cost of the sheet.
+  static Workbook OpenTop(const std::filesystem::path& file, std::uint32_t lastRow, TextForms forms);
   // Whether Open would find a workbook there, without reading a sheet: a regular file, its
   // container, and for .xlsx the workbook part with its sheet list, for .xls the workbook
   // stream. Raises the WorkbookError Open would for a file that is none; a sheet that
@@ -50,7 +55,9 @@ public:
   Worksheet ReadSheet(std::string_view name) const;
 
 private:
-  Workbook(std::filesystem::path file, WorkbookFormat format, TextForms forms, std::unique_ptr<SheetSource> source);
+  Workbook(std::filesystem::path file, WorkbookFormat format, TextForms forms, std::unique_ptr<SheetSource> source,
+           std::uint32_t lastRow);
+  static Workbook Read(const std::filesystem::path& file, TextForms forms, std::uint32_t lastRow);
 
   std::filesystem::path file_;
   WorkbookFormat format_;

@@ -2,8 +2,8 @@
 
 namespace quorvix {
 
-Worksheet::Worksheet(std::string name, SheetCells cells, TextForms forms)
-    : name_(std::move(name)), cells_(std::move(cells)), forms_(std::move(forms)) {
+Worksheet::Worksheet(std::string name, SheetCells cells, TextForms forms, bool whole)
+    : name_(std::move(name)), cells_(std::move(cells)), forms_(std::move(forms)), whole_(whole) {
   cells_.Finish();
   region_ = cells_.CurrentRegion();
 }

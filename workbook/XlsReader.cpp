@@ -27,7 +27,7 @@ public:
   const std::vector<std::string>& SheetNames() const override { return names_; }
   std::size_t ActiveIndex() const override { return active_; }
 
-  Worksheet ReadSheet(std::size_t index, const TextForms& forms) override {
+  Worksheet ReadSheet(std::size_t index, const TextForms& forms, std::uint32_t lastRow) override {
     const BiffGlobals::Sheet& sheet = globals_.sheets.at(index);
     if (sheet.kind != 0)
       throw WorkbookError(
@@ -36,7 +36,7 @@ public:
     BiffSheet read;
     try {
       if (stream_.empty()) stream_ = ReadWorkbookStream(file_);
-      read = ReadBiffSheet(stream_, globals_, index);
+      read = ReadBiffSheet(stream_, globals_, index, lastRow);
     } catch (const BiffDamage& damage) {
       Damaged(damage.what());
     } catch (const CompoundFileDamage& damage) {
@@ -45,7 +45,7 @@ public:
     // The stream is read again should another sheet be asked for.
     std::vector<unsigned char>().swap(stream_);
     CheckSize(sheet.name, read.rows, read.columns);
-    return Worksheet(sheet.name, std::move(read.cells), forms);
+    return Worksheet(sheet.name, std::move(read.cells), forms, read.whole);
   }
 
 private:

@@ -178,7 +178,7 @@ void SharedStringsHandler::StartElement(std::string_view name, const char** attr
   } else if (name == "sst") {
     std::size_t count = 0;
     if (const char* unique = Attribute(attributes, "uniqueCount"); unique && ParseWhole(unique, count))
-      strings_.slices.reserve(std::min<std::size_t>(count, 1u << 22));
+      strings_.slices.reserve(std::min({count, wanted_, std::size_t{1} << 22}));
   }
 }
 
@@ -189,6 +189,7 @@ void SharedStringsHandler::EndElement(std::string_view name) {
     --phonetic_;
   } else if (name == "si") {
     inItem_ = false;
+    if (seen_++ < held_) return;
     std::string& text = *strings_.text;
     std::size_t offset = text.size();
     AppendDecoded(text, current_);
@@ -196,6 +197,7 @@ void SharedStringsHandler::EndElement(std::string_view name) {
     if (text.size() > 0xFFFFFFFFu) throw std::length_error("shared strings exceed 4 GB");
     strings_.slices.emplace_back(static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(text.size() - offset));
     if (MemoryBytes(strings_) > memoryLimit_) throw OutOfProportion{};
+    if (strings_.slices.size() >= wanted_) throw EnoughStrings{};
   }
 }
 

@@ -97,11 +97,17 @@ struct OutOfProportion {};
 // Bytes the shared strings take in memory.
 std::size_t MemoryBytes(const SharedStrings& strings);
 
+// Raised by SharedStringsHandler once it holds the strings wanted.
+struct EnoughStrings {};
+
+// Appends the part's strings after the first `held` of them (read before) to strings,
+// until it holds `wanted`: then it raises EnoughStrings, the rest of the part unread.
 class SharedStringsHandler : public XmlHandler {
 public:
   // Raises OutOfProportion when the strings would take more than memoryLimit bytes.
-  SharedStringsHandler(SharedStrings& strings, std::size_t memoryLimit)
-      : strings_(strings), memoryLimit_(memoryLimit) {}
+  SharedStringsHandler(SharedStrings& strings, std::size_t memoryLimit, std::size_t held = 0,
+                       std::size_t wanted = static_cast<std::size_t>(-1))
+      : strings_(strings), memoryLimit_(memoryLimit), held_(held), wanted_(wanted) {}
   void StartElement(std::string_view name, const char** attributes) override;
   void EndElement(std::string_view name) override;
   void Characters(std::string_view text) override;
@@ -110,6 +116,9 @@ private:
   [[noreturn]] void TooLong() const;
   SharedStrings& strings_;
   std::size_t memoryLimit_;
+  std::size_t held_;
+  std::size_t wanted_;
+  std::size_t seen_ = 0;
   std::string current_;
   bool inItem_ = false;
   bool collecting_ = false;

@@ -1,7 +1,9 @@
 // The .xlsx reader: a zip package of XML parts, each streamed through expat. The
 // workbook part gives the sheets, the active tab and the date system; the styles part
 // tells which cell formats show dates; the shared strings are read once into a buffer
-// that the sheets' cells point into (XlsxParts.h). The sheet itself is read here.
+// that the sheets' cells point into (XlsxParts.h), all of them before a whole sheet, only
+// those its first rows name before a sheet read down to a row. The sheet itself is read
+// here.
 #include <zip.h>
 
 #include <algorithm>
@@ -64,11 +66,21 @@ std::optional<double> ParseIsoDate(std::string_view text) {
   return *date + fraction / 86400.0;
 }
 
+// Raised by the sheet's handler at the first row below the last one asked for.
+struct BelowLastRow {};
+
+// A cell whose text is a shared string not read yet.
+struct SharedCell {
+  std::uint32_t row;
+  std::uint32_t column;
+  std::size_t index;
+};
+
 class SheetHandler : public XmlHandler {
 public:
   SheetHandler(const std::filesystem::path& file, const std::string& part, const std::string& sheetName,
                const SharedStrings& strings, const std::vector<bool>& dateStyles, DateSystem dates, SheetCells& cells,
-               std::size_t memoryLimit)
+               std::size_t memoryLimit, std::uint32_t lastRow, std::vector<SharedCell>* unread)
       : file_(file),
         part_(part),
         sheetName_(sheetName),
@@ -76,7 +88,9 @@ public:
         dateStyles_(dateStyles),
         dates_(dates),
         cells_(cells),
-        memoryLimit_(memoryLimit) {}
+        memoryLimit_(memoryLimit),
+        lastRow_(lastRow),
+        unread_(unread) {}
 
   void StartElement(std::string_view name, const char** attributes) override {
     if (name == "c") {
@@ -143,6 +157,8 @@ private:
         Damaged("número de fila no válido \"" + std::string(r) + "\"");
     }
     if (next > kXlsxMaxRows) TooLarge("fila " + std::to_string(next));
+    // Rows come in order: the rest of the part is below the last row asked for.
+    if (next > lastRow_) throw BelowLastRow{};
     row_ = static_cast<std::uint32_t>(next);
     nextColumn_ = 1;
   }
@@ -198,6 +214,7 @@ private:
       }
     }
     if (column > kXlsxMaxColumns) TooLarge("celda " + ColumnLetters(static_cast<int>(column)) + std::to_string(row));
+    if (row > lastRow_) throw BelowLastRow{};
     cellRow_ = row;
     cellColumn_ = static_cast<std::uint32_t>(column);
     nextColumn_ = cellColumn_ + 1;
@@ -209,8 +226,12 @@ private:
     switch (type_) {
       case Type::Shared: {
         std::size_t index = 0;
-        if (!ReadIndex(value_.c_str(), index) || index >= strings_.slices.size())
-          Damaged("texto compartido " + value_ + " inexistente");
+        if (!ReadIndex(value_.c_str(), index)) Damaged("texto compartido " + value_ + " inexistente");
+        if (unread_ != nullptr) {
+          unread_->push_back({cellRow_, cellColumn_, index});
+          break;
+        }
+        if (index >= strings_.slices.size()) Damaged("texto compartido " + value_ + " inexistente");
         const auto& slice = strings_.slices[index];
         cells_.AddSharedText(cellRow_, cellColumn_, slice.first, slice.second);
         break;
@@ -261,6 +282,10 @@ private:
   DateSystem dates_;
   SheetCells& cells_;
   std::size_t memoryLimit_;
+  std::uint32_t lastRow_;
+  // Where shared strings' cells go when the strings are read after the sheet; null when
+  // they are read before.
+  std::vector<SharedCell>* unread_;
   std::size_t committed_ = 0;
 
   std::uint32_t row_ = 0;
@@ -315,9 +340,7 @@ public:
         Parse(relationship.target, styles);
         dateStyles_ = styles.DateStyles();
       } else if (EndsWith(relationship.type, "/sharedStrings") && zip_.Locate(relationship.target)) {
-        SharedStringsHandler handler(strings_, memoryLimit_);
-        Parse(relationship.target, handler);
-        strings_.text->shrink_to_fit();
+        stringsPart_ = relationship.target;
       }
     }
     for (const SheetEntry& sheet : sheets_) names_.push_back(sheet.name);
@@ -326,7 +349,7 @@ public:
   const std::vector<std::string>& SheetNames() const override { return names_; }
   std::size_t ActiveIndex() const override { return active_; }
 
-  Worksheet ReadSheet(std::size_t index, const TextForms& forms) override {
+  Worksheet ReadSheet(std::size_t index, const TextForms& forms, std::uint32_t lastRow) override {
     const SheetEntry& sheet = sheets_.at(index);
     if (sheet.part.empty()) Damaged("la hoja \"" + sheet.name + "\" no tiene contenido");
     if (!sheet.worksheet)
@@ -334,12 +357,31 @@ public:
           file_, "la hoja \"" + sheet.name + "\" no es una hoja de cálculo (es un gráfico u otra clase de hoja)");
     auto entry = zip_.Locate(sheet.part);
     if (!entry) Damaged("falta la parte " + sheet.part);
+    // A whole sheet's cells take their shared strings as they come; the first rows of one
+    // read the strings they name once they are known, the rest of the strings left unread.
+    const bool top = lastRow != kEveryRow;
+    if (!top) ReadStrings(static_cast<std::size_t>(-1));
+    std::vector<SharedCell> unread;
     SheetCells cells(strings_.text);
     const std::size_t strings = xlsx::MemoryBytes(strings_);
     SheetHandler handler(file_, sheet.part, sheet.name, strings_, dateStyles_, dates_, cells,
-                         memoryLimit_ > strings ? memoryLimit_ - strings : 0);
-    Parse(sheet.part, handler);
-    return Worksheet(sheet.name, std::move(cells), forms);
+                         memoryLimit_ > strings ? memoryLimit_ - strings : 0, lastRow, top ? &unread : nullptr);
+    bool whole = true;
+    try {
+      Parse(sheet.part, handler);
+    } catch (const BelowLastRow&) {
+      whole = false;
+    }
+    std::size_t wanted = 0;
+    for (const SharedCell& cell : unread) wanted = std::max(wanted, cell.index + 1);
+    ReadStrings(wanted);
+    for (const SharedCell& cell : unread) {
+      if (cell.index >= strings_.slices.size())
+        Damaged("texto compartido " + std::to_string(cell.index) + " inexistente en " + sheet.part);
+      const auto& slice = strings_.slices[cell.index];
+      cells.AddSharedText(cell.row, cell.column, slice.first, slice.second);
+    }
+    return Worksheet(sheet.name, std::move(cells), forms, whole);
   }
 
 private:
@@ -393,6 +435,20 @@ private:
     }
   }
 
+  // Reads the shared strings up to the number wanted, after those read before; the
+  // strings already held stay where they are, for the sheets that use them.
+  void ReadStrings(std::size_t wanted) {
+    if (!stringsPart_ || stringsWhole_ || strings_.slices.size() >= wanted) return;
+    SharedStringsHandler handler(strings_, memoryLimit_, strings_.slices.size(), wanted);
+    try {
+      Parse(*stringsPart_, handler);
+      stringsWhole_ = true;
+      strings_.text->shrink_to_fit();
+    } catch (const xlsx::EnoughStrings&) {
+      // The rest of the part is not needed.
+    }
+  }
+
   std::optional<std::map<std::string, Relationship>> ReadRelationships(const std::string& part,
                                                                        const std::string& source) {
     if (!zip_.Locate(part)) return std::nullopt;
@@ -409,6 +465,8 @@ private:
   DateSystem dates_ = DateSystem::Base1900;
   std::vector<bool> dateStyles_;
   SharedStrings strings_;
+  std::optional<std::string> stringsPart_;
+  bool stringsWhole_ = false;
   std::size_t memoryLimit_;
 };
 

@@ -758,7 +758,8 @@ TEST(ImportCommand, ServerStoppedMidRunThenStartedAgain) {
 }
 
 // A sheet with a column deleted is refused before anything connects, by an import and
-// by --check alike, naming the column missing and the columns out of place.
+// by --check alike, naming the column missing first, then how the others moved, and the
+// option that writes the template.
 TEST(ImportCommand, ASheetWithAColumnDeletedIsRefusedBeforeConnecting) {
   const FreshDatabase db;
   const ToolFolder folder;
@@ -770,8 +771,9 @@ TEST(ImportCommand, ASheetWithAColumnDeletedIsRefusedBeforeConnecting) {
     const auto result = RunImportTool(run, WithPassword(db.Settings().password));
     EXPECT_EQ(result.status, 2) << result.err;
     EXPECT_THAT(result.err, HasSubstr("quorvix-import: --workbook: No se puede leer el libro"));
-    EXPECT_THAT(result.err, HasSubstr("la columna Número de serie está en F; se esperaba en G"));
-    EXPECT_THAT(result.err, HasSubstr("falta la columna Modelo"));
+    EXPECT_THAT(result.err, HasSubstr("\": falta la columna Modelo (se esperaba en F); las 32 siguientes están "
+                                      "corridas una posición a la izquierda. Ponga en la fila 1 los encabezados de la "
+                                      "plantilla (quorvix-import --template) o cada columna en su lugar.\n"));
     EXPECT_THAT(result.err, Not(HasSubstr("Conectando")));
   }
   EXPECT_EQ(db.Scalar("SELECT count(*) FROM ci_configuration_item"), "2");

@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QStackedWidget>
 
 #include "app/qt/CategoryChooser.h"
@@ -23,6 +24,19 @@ void WindowTest::Screenshot(const QString& name, QWidget* widget) const {
   const QDir folder(QStringLiteral(QUORVIX_SCREENSHOT_DIR));
   folder.mkpath(QStringLiteral("."));
   const QPixmap picture = (widget != nullptr ? widget : window.get())->grab();
+  EXPECT_TRUE(picture.save(folder.filePath(name + QStringLiteral(".png")))) << name.toStdString();
+}
+
+void SaveWindowWithBox(QWidget& window, QWidget& box, const QString& name) {
+  const QRect both = window.frameGeometry().united(box.frameGeometry());
+  QPixmap picture(both.size());
+  picture.fill(Qt::darkGray);
+  QPainter painter(&picture);
+  painter.drawPixmap(window.geometry().topLeft() - both.topLeft(), window.grab());
+  painter.drawPixmap(box.geometry().topLeft() - both.topLeft(), box.grab());
+  painter.end();
+  const QDir folder(QStringLiteral(QUORVIX_SCREENSHOT_DIR));
+  folder.mkpath(QStringLiteral("."));
   EXPECT_TRUE(picture.save(folder.filePath(name + QStringLiteral(".png")))) << name.toStdString();
 }
 

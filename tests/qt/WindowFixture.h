@@ -119,4 +119,8 @@ private:
   QTemporaryDir folder_;
 };
 
+// Writes a picture of the window with a box over it, as the screen shows them, to the
+// build folder, for a person to look at.
+void SaveWindowWithBox(QWidget& window, QWidget& box, const QString& name);
+
 }  // namespace quorvix::test

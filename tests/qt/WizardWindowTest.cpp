@@ -2,8 +2,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QTimer>
@@ -188,24 +188,64 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingEntryCase{"OracleFileEmpty", "ORACLE", "cmdb", "", "  ", FileName}),
     [](const testing::TestParamInfo<MissingEntryCase>& test) { return std::string(test.param.what); });
 
-TEST(WindowErrorBoxTest, MissingEntryOpensTheErrorBox) {
+// What the error box of Next on page two said, in a window with real boxes, and how tall
+// it was; the window with the box is saved when a screenshot is named.
+struct PageTwoBox {
+  QString caption;
+  QString text;
+  int height = 0;
+  int lineHeight = 0;
+  int page = -1;
+  std::string connection;
+};
+
+PageTwoBox PressNextOnPageTwo(const QString& server, const QString& database, const QString& file,
+                              const QString& screenshot = {}) {
   test::Application();
   QTemporaryDir folder;
   TWizardWindow window(TWizardEnvironment{folder.path().toStdString(), folder.path().toStdString()});
   window.show();
   window.Wizard().SetPageIndex(1);
-  QString caption, text;
+  window.findChild<QLineEdit*>("dxEditServer")->setText(server);
+  window.findChild<QLineEdit*>("dxEditDataBase")->setText(database);
+  window.findChild<QLineEdit*>("btEditFileName")->setText(file);
+  PageTwoBox shown;
   WhenModalOpens([&](QWidget* modal) {
     auto* box = qobject_cast<QMessageBox*>(modal);
     ASSERT_NE(box, nullptr);
-    caption = box->windowTitle();
-    text = box->text();
+    shown.caption = box->windowTitle();
+    shown.text = box->text();
+    shown.height = box->height();
+    shown.lineHeight = box->fontMetrics().lineSpacing();
+    if (!screenshot.isEmpty()) test::SaveWindowWithBox(window, *box, screenshot);
     box->button(QMessageBox::Ok)->click();
   });
   QTest::mouseClick(window.findChild<QPushButton*>("BtNext"), Qt::LeftButton);
-  EXPECT_EQ(caption, "Error");
-  EXPECT_EQ(text, DatabaseAndServer);
-  EXPECT_EQ(window.Wizard().PageIndex(), 1);
+  shown.page = window.Wizard().PageIndex();
+  shown.connection = window.Wizard().GetConnectionString();
+  return shown;
+}
+
+TEST(WindowErrorBoxTest, MissingEntryOpensTheErrorBox) {
+  const PageTwoBox box = PressNextOnPageTwo({}, {}, {});
+  EXPECT_EQ(box.caption, "Error");
+  EXPECT_EQ(box.text, DatabaseAndServer);
+  EXPECT_EQ(box.page, 1);
+}
+
+// A workbook with a column deleted is refused on page two, before any login, in a box of
+// a few lines that leads with the column missing and points to "Crear plantilla…".
+TEST(WindowErrorBoxTest, AWorkbookWithAColumnDeletedIsRefusedOnPageTwo) {
+  const PageTwoBox box = PressNextOnPageTwo(QStringLiteral("127.0.0.1,1"), QStringLiteral("cmdb"),
+                                            QStringLiteral(QUORVIX_WORKBOOKS_DIR "/deleted_column.xlsx"),
+                                            QStringLiteral("2-SecondStep-column-deleted"));
+  const std::string text = box.text.toStdString();
+  EXPECT_NE(text.find(": falta la columna Modelo (se esperaba en F); las 32 siguientes"), std::string::npos) << text;
+  EXPECT_NE(text.find("(\"Crear plantilla…\" en esta página)"), std::string::npos) << text;
+  EXPECT_EQ(text.find("quorvix-import"), std::string::npos) << text;
+  EXPECT_LT(box.height, 12 * box.lineHeight);
+  EXPECT_EQ(box.page, 1);
+  EXPECT_EQ(box.connection, "");
 }
 
 TEST_F(WindowTest, BrowseFillsTheFileNameAndCancellingLeavesIt) {
@@ -396,17 +436,9 @@ TEST(WindowQuestionTest, TheClosingQuestionLeavesTheFiguresInView) {
   const QWidget& panel = *window.findChild<QWidget*>("pnlOutcome");
   const QRect figures(panel.mapToGlobal(QPoint(0, 0)), panel.size());
   QRect box;
-  QPixmap picture;
   WhenModalOpens([&](QWidget* modal) {
     box = modal->frameGeometry();
-    // The window and the box as the screen shows them, for a person to look at.
-    const QRect both = window.frameGeometry().united(box);
-    picture = QPixmap(both.size());
-    picture.fill(Qt::darkGray);
-    QPainter painter(&picture);
-    painter.drawPixmap(window.geometry().topLeft() - both.topLeft(), window.grab());
-    painter.drawPixmap(modal->geometry().topLeft() - both.topLeft(), modal->grab());
-    painter.end();
+    test::SaveWindowWithBox(window, *modal, QStringLiteral("3-ThirdStep-closing-question"));
     auto* question = qobject_cast<QMessageBox*>(modal);
     ASSERT_NE(question, nullptr);
     question->button(QMessageBox::No)->click();
@@ -415,9 +447,6 @@ TEST(WindowQuestionTest, TheClosingQuestionLeavesTheFiguresInView) {
   ASSERT_FALSE(box.isEmpty());
   EXPECT_FALSE(box.intersects(figures)) << "box " << box.x() << "," << box.y() << " " << box.width() << "x"
                                         << box.height() << "; figures " << figures.y() << " to " << figures.bottom();
-  const QDir screenshots(QStringLiteral(QUORVIX_SCREENSHOT_DIR));
-  screenshots.mkpath(QStringLiteral("."));
-  EXPECT_TRUE(picture.save(screenshots.filePath(QStringLiteral("3-ThirdStep-closing-question.png"))));
 }
 
 // "Solo revisar" on page three sets the kind of the next run; a preview's summary says

@@ -174,7 +174,9 @@ TEST_P(ImportRun, EveryColumnLandsWhereItBelongs) {
 INSTANTIATE_TEST_SUITE_P(BothEngines, ImportRun, ::testing::Values("SQL", "ORACLE"));
 
 // Columns found by their headers: two pairs swapped in the sheet, headers with them, land
-// each in its own field; a sheet with a column deleted stores nothing and says which.
+// each in its own field. A sheet with a column deleted is refused on page two; one whose
+// file took a column deleted after page two is refused by the run, which reads the file
+// as it is when it begins, and stores nothing.
 TEST_P(ImportRun, ColumnsAreFoundByTheirHeaders) {
   WizardHarness moved;
   moved.Connect(GetParam(), "moved_columns.xlsx");
@@ -194,8 +196,12 @@ TEST_P(ImportRun, ColumnsAreFoundByTheirHeaders) {
                                                    {"SN-901", "AT-901", "Lenovo", "Medellín", ""}}));
 
   WizardHarness deleted;
-  deleted.Connect(GetParam(), "deleted_column.xlsx");
+  const auto file = deleted.LogFolder().parent_path() / "equipos.xlsx";
+  std::filesystem::copy_file(WizardHarness::WorkbookPath("moved_columns.xlsx"), file);
+  deleted.Connect(GetParam(), file.string());
   deleted.Choose(1, 12);
+  std::filesystem::copy_file(WizardHarness::WorkbookPath("deleted_column.xlsx"), file,
+                             std::filesystem::copy_options::overwrite_existing);
   deleted.RunImport(false);
   ASSERT_EQ(deleted.View().errors.size(), 1u);
   EXPECT_NE(deleted.View().errors[0].find("falta la columna Modelo"), std::string::npos) << deleted.View().errors[0];

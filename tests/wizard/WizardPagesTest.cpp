@@ -1,6 +1,12 @@
 // The page machine, the checks of page two and the connection, driven through the
 // recording view as the window would drive them.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "WizardHarness.h"
 #include "db/DBManagerClass.h"
@@ -76,6 +82,41 @@ TEST(WizardPages, PageTwoChecksShowTheirMessageAndStay) {
     EXPECT_EQ(h.Wizard().GetConnectionString(), "");
     EXPECT_EQ(view.GetText(Control::dxEditServer), c.server);
   }
+}
+
+// A workbook whose columns the import could not place, or a file that is no workbook, is
+// refused on page two before any login, as the command line refuses it; the window's
+// user is pointed to the template button of that page.
+TEST(WizardPages, PageTwoRefusesAWorkbookItCouldNotImportBeforeConnecting) {
+  const auto notAWorkbook =
+      std::filesystem::temp_directory_path() / ("quorvix_notas_" + std::to_string(::getpid()) + ".xlsx");
+  std::ofstream(notAWorkbook) << "notas";
+  const struct {
+    std::string file;
+    std::vector<std::string> said;
+  } cases[] = {
+      {WizardHarness::WorkbookPath("deleted_column.xlsx"),
+       {"No se puede leer el libro", "falta la columna Modelo (se esperaba en F); las 32 siguientes están corridas",
+        "Ponga en la fila 1 los encabezados de la plantilla (\"Crear plantilla…\" en esta página)"}},
+      {notAWorkbook.string(), {"no es un libro de Excel (.xls o .xlsx)."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    WizardHarness page;
+    page.Wizard().BtNextClick();
+    page.View().ChooseEngine("SQL");
+    page.View().Type(Control::dxEditServer, "127.0.0.1,1");
+    page.View().Type(Control::dxEditDataBase, "cmdb");
+    page.View().Type(Control::btEditFileName, c.file);
+    page.ClickNext();
+    ASSERT_EQ(page.View().errors.size(), 1u);
+    for (const auto& part : c.said)
+      EXPECT_NE(page.View().errors[0].find(part), std::string::npos) << page.View().errors[0];
+    EXPECT_EQ(page.Wizard().PageIndex(), 1);
+    EXPECT_EQ(page.Wizard().GetConnectionString(), "");
+    EXPECT_EQ(page.View().focused, Control::btEditFileName);
+  }
+  std::filesystem::remove(notAWorkbook);
 }
 
 TEST(WizardPages, ConnectionStringsCarryTrimmedEntriesAndQuoteSeparators) {

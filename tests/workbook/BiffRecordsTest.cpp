@@ -8,6 +8,7 @@
 
 #include "support/ExpectThrow.h"
 #include "workbook/BiffRecords.h"
+#include "workbook/SheetSource.h"
 
 namespace quorvix {
 namespace {
@@ -83,7 +84,7 @@ TEST(BiffRecords, Biff5TextsComeFromTheirCodePage) {
     ASSERT_EQ(globals.version, 5);
     ASSERT_EQ(globals.sheets.size(), 1u);
     EXPECT_EQ(globals.sheets[0].name, "Hoja");
-    BiffSheet sheet = ReadBiffSheet(stream, globals, 0);
+    BiffSheet sheet = ReadBiffSheet(stream, globals, 0, kEveryRow);
     sheet.cells.Finish();
     EXPECT_EQ(sheet.cells.Value(1, 1).Text(), c.text) << c.codePage;
     EXPECT_EQ(sheet.cells.Value(2, 1).Number(), 2.5);
@@ -102,7 +103,7 @@ TEST(BiffRecords, ACellOutsideTheSheetIsDamage) {
     }
   }
   const BiffGlobals globals = ReadBiffGlobals(stream);
-  EXPECT_THROW_WITH_MESSAGE(ReadBiffSheet(stream, globals, 0), BiffDamage,
+  EXPECT_THROW_WITH_MESSAGE(ReadBiffSheet(stream, globals, 0, kEveryRow), BiffDamage,
                             "una celda está fuera de la hoja (fila 1, columna 301)");
 }
 

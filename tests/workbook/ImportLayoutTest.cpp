@@ -147,23 +147,120 @@ TEST(ImportLayout, ASheetNamingNoColumnOrOnlySomeInPlaceIsReadByPosition) {
   EXPECT_EQ(byTemplate.AdditionalColumns(), (std::vector<int>{39}));
 }
 
-TEST(ImportLayout, ASheetWithAColumnDeletedOrDoubledIsRefusedNamingEach) {
-  // "Modelo" deleted: every column after it one place to the left.
-  auto deleted = TemplateHeaders({"Color"});
-  deleted.erase(deleted.begin() + 5);
-  const std::string refusal = Refusal(deleted);
-  EXPECT_EQ(refusal.rfind("No se puede leer el libro \"equipos.xlsx\": sus columnas no están donde las espera la "
-                          "importación: la columna Número de serie está en F; se esperaba en G; ",
+// The template's headers changed by a few edits: a header deleted (the columns after it
+// move left), one inserted before a place (those from there move right), one renamed to
+// what the layout does not know, two swapped.
+struct HeaderEdits {
+  std::vector<std::string> deleted;
+  std::vector<std::pair<int, std::string>> inserted;  // before the column at that place, from 1
+  std::vector<std::string> renamed;
+  std::vector<std::pair<std::string, std::string>> swapped;
+};
+
+std::vector<std::string> Edited(const HeaderEdits& edits) {
+  auto headers = TemplateHeaders({"Color"});
+  const auto at = [&headers](const std::string& header) { return std::find(headers.begin(), headers.end(), header); };
+  for (const auto& [a, b] : edits.swapped) std::iter_swap(at(a), at(b));
+  for (const auto& header : edits.renamed) *at(header) += " (antes)";
+  for (const auto& header : edits.deleted) headers.erase(at(header));
+  for (const auto& [place, header] : edits.inserted) headers.insert(headers.begin() + place - 1, header);
+  return headers;
+}
+
+// What the user reads first is what is missing or repeated, with its place; the columns
+// out of place because of it are summed up, so a message stays a few lines long however
+// many moved.
+TEST(ImportLayout, ARefusalLeadsWithWhatIsMissingOrRepeatedInAFewLines) {
+  const std::string advice = ". Ponga en la fila 1 los encabezados de la plantilla o cada columna en su lugar";
+  const struct {
+    const char* what;
+    HeaderEdits edits;
+    std::string problem;
+  } cases[] = {
+      {"one deleted",
+       {{"RFID"}, {}, {}, {}},
+       "falta la columna RFID (se esperaba en B); las 36 siguientes están corridas una posición a la izquierda"},
+      {"one deleted in the middle",
+       {{"Modelo"}, {}, {}, {}},
+       "falta la columna Modelo (se esperaba en F); las 32 siguientes están corridas una posición a la izquierda"},
+      {"one inserted where one is not known",
+       {{}, {{3, "Color"}}, {"Modelo"}, {}},
+       "falta la columna Modelo (se esperaba en F); las 35 columnas de Nombre a Vida útil (reemplaza la anterior) "
+       "están corridas una posición a la derecha"},
+      {"two swapped where one is not known",
+       {{}, {}, {"Modelo"}, {{"Número de serie", "Placa de activo"}}},
+       "falta la columna Modelo (se esperaba en F); las columnas Número de serie y Placa de activo están "
+       "intercambiadas"},
+      {"one moved where one is not known",
+       {{}, {}, {"RFID"}, {{"Precio", "Color"}}},
+       "falta la columna RFID (se esperaba en B); la columna Precio está en AM (se esperaba en I)"},
+      {"one repeated", {{}, {{39, "Marca"}}, {}, {}}, "la columna Marca está 2 veces (en U y en AM)"},
+      {"one repeated and one deleted",
+       {{"RFID"}, {{38, "marca"}}, {}, {}},
+       "la columna Marca está 2 veces (en T y en AL); falta la columna RFID (se esperaba en B); las 35 siguientes "
+       "están corridas una posición a la izquierda"},
+      {"three deleted",
+       {{"Modelo", "Marca", "Piso"}, {}, {}, {}},
+       "faltan las columnas Modelo (F), Marca (U) y Piso (AD); las 14 que siguen a Modelo están corridas una "
+       "posición a la izquierda; las 8 que siguen a Marca están corridas 2 posiciones a la izquierda; las 8 que "
+       "siguen a Piso están corridas 3 posiciones a la izquierda"},
+      {"six deleted",
+       {{"RFID", "Modelo", "Precio", "Marca", "Sede", "Piso"}, {}, {}, {}},
+       "faltan 6 columnas: RFID (B), Modelo (F), Precio (I), Marca (U) y otras 2; las 3 que siguen a RFID están "
+       "corridas una posición a la izquierda; las 2 que siguen a Modelo están corridas 2 posiciones a la izquierda; "
+       "las 11 que siguen a Precio están corridas 3 posiciones a la izquierda; otras 15 están fuera de su lugar"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string refusal = Refusal(Edited(c.edits));
+    EXPECT_EQ(refusal, "No se puede leer el libro \"equipos.xlsx\": " + c.problem + advice);
+    // A few lines of a message box or a terminal.
+    EXPECT_LE(refusal.size(), 480u);
+  }
+}
+
+// The headers in any order, all of them reversed, with one missing: still a few lines.
+TEST(ImportLayout, ARefusalOfAShuffledSheetStaysShort) {
+  auto reversed = TemplateHeaders();
+  std::reverse(reversed.begin(), reversed.end());
+  reversed.erase(reversed.begin());
+  const std::string refusal = Refusal(reversed);
+  EXPECT_EQ(refusal.rfind("No se puede leer el libro \"equipos.xlsx\": falta la columna Vida útil (reemplaza la "
+                          "anterior) (se esperaba en AL); ",
                           0),
             0u)
       << refusal;
-  EXPECT_NE(refusal.find("; falta la columna Modelo. Ponga en la fila 1 los encabezados de la plantilla"),
-            std::string::npos)
-      << refusal;
+  EXPECT_NE(refusal.find("están fuera de su lugar"), std::string::npos) << refusal;
+  EXPECT_LE(refusal.size(), 480u);
+}
 
-  auto doubled = TemplateHeaders({"Marca"});
-  EXPECT_NE(Refusal(doubled).find("la columna Marca está 2 veces, en U y en AM"), std::string::npos)
-      << Refusal(doubled);
+// Inserted or swapped where every column is named, the columns are read by their headers.
+TEST(ImportLayout, ColumnsInsertedOrSwappedAmongAllTheNamedAreReadByTheirHeaders) {
+  const TColumnMap inserted = TColumnMap::Of(SheetWithHeaders(Edited({{}, {{3, "Garantía"}}, {}, {}})), "e.xlsx");
+  EXPECT_TRUE(inserted.ByHeaders());
+  EXPECT_EQ(inserted.Column(Position("RFID")), 2);
+  EXPECT_EQ(inserted.Column(Position("Nombre")), 4);
+  EXPECT_EQ(inserted.AdditionalColumns(), (std::vector<int>{3, 40}));
+  const TColumnMap swapped =
+      TColumnMap::Of(SheetWithHeaders(Edited({{}, {}, {}, {{"Número de serie", "Placa de activo"}}})), "e.xlsx");
+  EXPECT_EQ(swapped.Column(Position("Número de serie")), 8);
+  EXPECT_EQ(swapped.Column(Position("Placa de activo")), 7);
+}
+
+// The message names what writes the template where the user is.
+TEST(ImportLayout, TheAdviceNamesHowTheTemplateIsWritten) {
+  auto deleted = TemplateHeaders();
+  deleted.erase(deleted.begin() + 1);
+  const Worksheet sheet = SheetWithHeaders(deleted);
+  try {
+    TColumnMap::Of(sheet, "equipos.xlsx");
+    ADD_FAILURE() << "accepted";
+  } catch (const ColumnLayoutError& error) {
+    EXPECT_EQ(error.Advised("quorvix-import --template"),
+              "No se puede leer el libro \"equipos.xlsx\": falta la columna RFID (se esperaba en B); las 36 "
+              "siguientes están corridas una posición a la izquierda. Ponga en la fila 1 los encabezados de la "
+              "plantilla (quorvix-import --template) o cada columna en su lugar");
+  }
 }
 
 // The workbooks the scripts write with the layout's names (the demo's sample, the wizard's

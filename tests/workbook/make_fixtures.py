@@ -455,13 +455,17 @@ def chart_active():
 
 def hostile_xlsx():
     """A zip bomb: a shared-strings part that inflates to 200 MB of one letter; and texts
-    longer than a cell holds, inline in cell C5 and shared."""
+    longer than a cell holds, inline in cell C5 and shared (named in A1, or in A5 only)."""
     bomb = ['<t>' + 'a' * (200 << 20) + '</t>']
     package('bomb.xlsx', [('Bomba', worksheet('<row r="1"><c r="A1" t="s"><v>0</v></c></row>'))], shared=bomb)
     long_text = 'x' * 40000
     package('long_inline.xlsx', [('Larga', worksheet(
         '<row r="5"><c r="C5" t="inlineStr"><is><t>%s</t></is></c></row>' % long_text))])
     package('long_shared.xlsx', [('Larga', worksheet('<row r="1"><c r="A1" t="s"><v>1</v></c></row>'))],
+            shared=['<t>corto</t>', '<t>%s</t>' % long_text])
+    # The same shared strings, the long one named below the first rows only.
+    package('long_shared_below.xlsx', [('Larga', worksheet(
+        '<row r="1"><c r="A1" t="s"><v>0</v></c></row><row r="5"><c r="A5" t="s"><v>1</v></c></row>'))],
             shared=['<t>corto</t>', '<t>%s</t>' % long_text])
 
 
